@@ -1,0 +1,71 @@
+#include "app/datamodule.h"
+
+#include "app/schema.h"
+#include "app/settings.h"
+
+TDatamodule1* Datamodule1 = nullptr;
+
+TDatamodule1::TDatamodule1(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("Datamodule1"));
+    Base = new db::Connection(this);
+    Base->setObjectName(QStringLiteral("Base"));
+    Tra = new db::Transaction(this);
+    Tra->setObjectName(QStringLiteral("Tra"));
+    Tra->setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    Base->setDefaultTransaction(Tra);
+    Tra->setConnection(Base);
+
+    Clientes = makeQuery("Clientes", {"select * from CLIENTES"}, &DSclientes, "DSclientes");
+    Emitente = makeQuery("Emitente", {"select *   from EMITENTE"}, &DSemitente, "DSemitente");
+    Recibos = makeQuery("Recibos", {"select * from RECIBOS"}, &DSrecibos, "DSrecibos");
+    Usuarios = makeQuery("Usuarios", {"select * from USUARIO"}, &DSusuarios, "DSusuarios");
+    Tipo = makeQuery("Tipo", {"select *  from TIPO"}, &DStipo, "DStipo");
+    Tipo2 = makeQuery("Tipo2", {"select *  from TIPO2"}, &DStipo2, "DStipo2");
+    Configuracao = makeQuery("Configuracao", {"select *  from CONFIGURACOES"}, &DSconfiguracao, "DSconfiguracao");
+    Agendamentos = makeQuery("Agendamentos", {"select * from  AGENDAMENTOS"}, &DSagendamentos, "DSagendamentos");
+
+    Upclientes = schema::updateSql(schema::table("CLIENTES"));
+    Upemitente = schema::updateSql(schema::table("EMITENTE"));
+    Uprecibos = schema::updateSql(schema::table("RECIBOS"));
+    // Accounts are only ever changed, never added or removed.
+    Upusuarios.modifySql = schema::updateSql(schema::table("USUARIO")).modifySql;
+
+    Clientes->setUpdateSql(&Upclientes);
+    Emitente->setUpdateSql(&Upemitente);
+    Recibos->setUpdateSql(&Uprecibos);
+    Usuarios->setUpdateSql(&Upusuarios);
+    Clientes->setGenerator(QStringLiteral("GEN_CLIENTES_ID"), QStringLiteral("ID_CLIENTE"));
+    Emitente->setGenerator(QStringLiteral("GEN_EMITENTE_ID"), QStringLiteral("ID_EMITENTE"));
+    Recibos->setGenerator(QStringLiteral("GEN_RECIBOS_ID"), QStringLiteral("ID_RECIBO"));
+
+    rptPDFExport1 = new reporting::PdfExportFilter(this);
+    rptPDFExport1->setObjectName(QStringLiteral("rptPDFExport1"));
+    rptJPEGExport1 = new reporting::JpegExportFilter(this);
+    rptJPEGExport1->setObjectName(QStringLiteral("rptJPEGExport1"));
+
+    DataModuleCreate();
+}
+
+db::Query* TDatamodule1::makeQuery(const char* name, const QStringList& sql, db::DataSource** source, const char* sourceName) {
+    auto* q = new db::Query(this);
+    q->setObjectName(QLatin1String(name));
+    q->setDatabase(Base);
+    q->setTransaction(Tra);
+    q->setSql(sql);
+    *source = new db::DataSource(this);
+    (*source)->setObjectName(QLatin1String(sourceName));
+    (*source)->setDataSet(q);
+    return q;
+}
+
+void TDatamodule1::DataModuleCreate() {
+    const app::Settings s = app::readSettings();
+    Base->setDatabaseName(app::databaseName(s));
+    Base->setParams({QStringLiteral("user_name=") + s.usuarioBD, QStringLiteral("password=") + s.senhaBD,
+                     QStringLiteral("lc_ctype=WIN1252")});
+}
+
+void TDatamodule1::ensurePasswordHashColumn() {
+    Base->execute(QStringLiteral("ALTER TABLE USUARIO ADD SENHA_HASH VARCHAR(128)"));
+    Tra->commitRetaining();
+}

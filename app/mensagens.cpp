@@ -1,0 +1,128 @@
+#include "app/mensagens.h"
+
+#include "app/datamodule.h"
+#include "app/mainform.h"
+#include "widgets/buttons.h"
+#include "widgets/colors.h"
+#include "widgets/fonts.h"
+#include "widgets/step.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+TFRmensagem1* FRmensagem1 = nullptr;
+TFRmensagem5* FRmensagem5 = nullptr;
+TFRmensagem6* FRmensagem6 = nullptr;
+TFRmensagem8* FRmensagem8 = nullptr;
+TFRmensagem9* FRmensagem9 = nullptr;
+TFRmensagem10* FRmensagem10 = nullptr;
+TFRmensagem12* FRmensagem12 = nullptr;
+
+using widgets::FlatButton;
+
+namespace {
+
+QLabel* whiteLabel(const QString& text, QWidget* parent, QPoint at) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(widgets::uiFont(QStringLiteral("Segoe UI"), 29));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+FlatButton* dialogButton(const QString& caption, QWidget* parent, QPoint at) {
+    auto* b = new FlatButton(caption, parent);
+    b->setGeometry(QRect(at, QSize(105, 41)));
+    b->setFont(widgets::uiFont(QStringLiteral("Segoe UI"), 16, true));
+    b->setColors(widgets::kDialogGrey.lighter(130), Qt::white);
+    b->setEdgeColor(Qt::white);
+    return b;
+}
+
+}  // namespace
+
+TMensagem::TMensagem(const Design& d)
+    : Form(QLatin1String(d.name), QRect(0, 0, 439, d.height)), placement_(d.placement) {
+    setWindowOpacity(240.0 / 255.0);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, widgets::kDialogGrey);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setFont(widgets::uiFont(QStringLiteral("Segoe UI"), 12));
+
+    FlatPanel1 = new QWidget(this);
+    FlatPanel1->setObjectName(QStringLiteral("FlatPanel1"));
+    FlatPanel1->setGeometry(QRect(d.panelAt, QSize(409, 273)));
+    const int textLeft = d.kind == Kind::Confirmation ? 40 : 24;
+    if (d.faceTop >= 0) whiteLabel(QStringLiteral(":)"), FlatPanel1, QPoint(24, d.faceTop))->setObjectName(QStringLiteral("Label1"));
+    for (int i = 0; i < d.lines.size(); ++i)
+        whiteLabel(d.lines[i], FlatPanel1, QPoint(textLeft, d.lineTops.value(i)))->setObjectName(QStringLiteral("Label%1").arg(i + 2));
+    if (d.kind == Kind::Notice) {
+        FlatButton1 = dialogButton(QStringLiteral("OK"), FlatPanel1, QPoint(280, 200));
+    } else {
+        FlatButton1 = dialogButton(QStringLiteral("Sim"), FlatPanel1, QPoint(24, 152));
+        FlatButton2 = dialogButton(QStringLiteral("Não"), FlatPanel1, QPoint(280, 152));
+        FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
+        connect(FlatButton2, &FlatButton::clicked, this, [this] { widgets::runStep([this] { FlatButton2Click(); }); });
+    }
+    FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
+    connect(FlatButton1, &FlatButton::clicked, this, [this] { widgets::runStep([this] { FlatButton1Click(); }); });
+}
+
+void TMensagem::showEvent(QShowEvent* event) {
+    QRect area;
+    QWidget* owner = app::mainForm();
+    if (placement_ == Placement::MainForm && owner) area = owner->geometry();
+    else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->geometry();
+    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+    Form::showEvent(event);
+}
+
+TFRmensagem1::TFRmensagem1()
+    : TMensagem({"FRmensagem1", 306, {16, 16}, 72, {QStringLiteral("Cadastro Salvo")}, {136}, Kind::Notice, Placement::MainForm}) {}
+
+TFRmensagem5::TFRmensagem5()
+    : TMensagem({"FRmensagem5", 306, {16, 16}, 16, {QStringLiteral("O Nome/Razão Social é"), QStringLiteral("obrigatório !!!")},
+                 {72, 128}, Kind::Notice, Placement::Screen}) {}
+
+TFRmensagem6::TFRmensagem6()
+    : TMensagem({"FRmensagem6", 306, {16, 16}, -1, {QStringLiteral("Deseja excluir o Registro ?   ")}, {56},
+                 Kind::Confirmation, Placement::Screen}) {}
+
+void TFRmensagem6::FlatButton1Click() {
+    Datamodule1->Clientes->deleteRow();
+    Datamodule1->Tra->commitRetaining();
+    FRmensagem8->showModal();
+}
+
+TFRmensagem8::TFRmensagem8()
+    : TMensagem({"FRmensagem8", 306, {8, 16}, 40, {QStringLiteral("Registro excluído !!!")}, {112}, Kind::Notice, Placement::Screen}) {}
+
+void TFRmensagem8::FlatButton1Click() {
+    for (TMensagem* confirmation : {static_cast<TMensagem*>(FRmensagem6), static_cast<TMensagem*>(FRmensagem10)})
+        if (confirmation && confirmation->isVisible()) confirmation->close();
+    close();
+}
+
+TFRmensagem9::TFRmensagem9()
+    : TMensagem({"FRmensagem9", 306, {8, 16}, 40, {QStringLiteral("Configuração Salva !!!")}, {112}, Kind::Notice, Placement::Screen}) {}
+
+TFRmensagem10::TFRmensagem10()
+    : TMensagem({"FRmensagem10", 306, {16, 16}, -1, {QStringLiteral("Deseja excluir o Registro ?   ")}, {56},
+                 Kind::Confirmation, Placement::MainForm}) {}
+
+void TFRmensagem10::FlatButton1Click() {
+    db::Query* recibos = Datamodule1->Recibos;
+    if (!recibos->isOpen() || recibos->isEmpty()) return;  // nothing to delete: the question stays open
+    recibos->deleteRow();
+    Datamodule1->Tra->commitRetaining();
+    FRmensagem8->showModal();
+}
+
+TFRmensagem12::TFRmensagem12()
+    : TMensagem({"FRmensagem12", 305, {8, 16}, 40, {QStringLiteral("Recibo Gravado !!!")}, {112}, Kind::Notice, Placement::MainForm}) {}

@@ -1,0 +1,203 @@
+#include "app/schema.h"
+
+#include "app/senha.h"
+#include "db/error.h"
+#include "db/text1252.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Firebird;
+
+namespace schema {
+
+const std::vector<Table>& tables() {
+    static const std::vector<Table> all = {
+        {"CLIENTES",
+         {{"ID_CLIENTE", Type::Integer, 0, true},
+          {"CLIENTE", Type::Text, 50},
+          {"EMAIL", Type::Text, 60},
+          {"EMAIL2", Type::Text, 60},
+          {"TELEFONE", Type::Text, 20},
+          {"TELEFONE2", Type::Text, 20},
+          {"OBS", Type::Text, 100},
+          {"ENDERECO", Type::Text, 60},
+          {"BAIRRO", Type::Text, 30},
+          {"CEP", Type::Text, 10},
+          {"CIDADE", Type::Text, 40},
+          {"UF", Type::Text, 2},
+          {"DATANASCIMENTO", Type::Date},
+          {"CPF", Type::Text, 20},
+          {"PADRAO", Type::FixedText, 1},
+          {"FOTO_MARC", Type::Blob},
+          {"CNPJ", Type::Text, 20},
+          {"CLASSIFICACAO", Type::Text, 30}},
+         "ID_CLIENTE",
+         "GEN_CLIENTES_ID"},
+        {"EMITENTE",
+         {{"ID_EMITENTE", Type::Integer, 0, true},
+          {"EMITENTE", Type::Text, 50},
+          {"CPFCNPJ", Type::Text, 20},
+          {"CIDADE", Type::Text, 40},
+          {"FOTO_MARC", Type::Blob},
+          {"OBS", Type::Text, 100}},
+         "ID_EMITENTE",
+         "GEN_EMITENTE_ID"},
+        {"RECIBOS",
+         {{"ID_RECIBO", Type::Integer, 0, true},
+          {"EMITENTE", Type::Text, 50},
+          {"CLIENTE", Type::Text, 50},
+          {"VALOR", Type::Money},
+          {"VALOREXTENSO", Type::Text, 200},
+          {"DATARECIBO", Type::Text, 100},
+          {"LOCAL", Type::Text, 30},
+          {"CPFCNPJCLIENTE", Type::Text, 20},
+          {"CPFCNPJEMITENTE", Type::Text, 20},
+          {"OBS", Type::Text, 100},
+          {"DATA", Type::Date},
+          {"HORA", Type::Time},
+          {"TIPO", Type::Text, 20},
+          {"REFERENTE", Type::Text, 78},
+          {"REFERENTE2", Type::Text, 78}},
+         "ID_RECIBO",
+         "GEN_RECIBOS_ID"},
+        {"USUARIO",
+         {{"CODIGO", Type::Integer, 0, true},
+          {"USUARIO", Type::Text, 60},
+          {"SENHA", Type::Text, 10},
+          // Argon2id hash of the password; SENHA stays empty.
+          {"SENHA_HASH", Type::Text, 128}},
+         "CODIGO",
+         ""},
+        {"TIPO", {{"ID_TIPO", Type::Integer, 0, true}, {"TIPO", Type::Text, 20}}, "ID_TIPO", ""},
+        {"TIPO2", {{"ID_TIPO2", Type::Integer, 0, true}, {"TIPO2", Type::Text, 20}}, "ID_TIPO2", ""},
+        {"CONFIGURACOES",
+         {{"ID_CONFIGURACAO", Type::Integer, 0, true},
+          {"CONFIGURACAO1", Type::FixedText, 1},
+          {"CONFIGURACAO2", Type::FixedText, 1},
+          {"CONFIGURACAO3", Type::FixedText, 1}},
+         "ID_CONFIGURACAO",
+         ""},
+        {"AGENDAMENTOS",
+         {{"ID_AGENDAMENTO", Type::Integer, 0, true},
+          {"DATA", Type::Date},
+          {"HORAINICIAL", Type::Time},
+          {"HORAFINAL", Type::Time},
+          {"HISTORICO", Type::Text, 60},
+          {"STATUS", Type::Text, 20}},
+         "ID_AGENDAMENTO",
+         "GEN_AGENDAMENTOS_ID"},
+    };
+    return all;
+}
+
+const Column* Table::column(const QString& n) const {
+    for (const Column& c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+const Table& table(const QString& name) {
+    for (const Table& t : tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
+    throw db::Error(QStringLiteral("Tabela desconhecida: %1").arg(name));
+}
+
+QString sqlType(const Column& c) {
+    switch (c.type) {
+    case Type::Integer: return QStringLiteral("INTEGER");
+    case Type::Text: return QStringLiteral("VARCHAR(%1)").arg(c.length);
+    case Type::FixedText: return QStringLiteral("CHAR(%1)").arg(c.length);
+    case Type::Money: return QStringLiteral("NUMERIC(18,2)");
+    case Type::Date: return QStringLiteral("DATE");
+    case Type::Time: return QStringLiteral("TIME");
+    case Type::Blob: return QStringLiteral("BLOB SUB_TYPE 0 SEGMENT SIZE 80");
+    }
+    return {};
+}
+
+QStringList ddl() {
+    QStringList out;
+    for (const Table& t : tables()) {
+        QStringList cols;
+        for (const Column& c : t.columns) cols << QStringLiteral("%1 %2%3").arg(c.name, sqlType(c), c.required ? " NOT NULL" : "");
+        cols << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(t.name, t.key);
+        out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, cols.join(",\n  "));
+        if (!t.generator.isEmpty()) out << QStringLiteral("CREATE GENERATOR %1").arg(t.generator);
+    }
+    return out;
+}
+
+static QString literal(const QString& s) { return '\'' + QString(s).replace('\'', "''") + '\''; }
+
+QStringList initialRows(const QString& loginUser, const QString& loginPassword) {
+    return {
+        "INSERT INTO TIPO (ID_TIPO, TIPO) VALUES (1, 'PAGAMENTO')",
+        "INSERT INTO TIPO (ID_TIPO, TIPO) VALUES (2, 'RECEBIMENTO')",
+        QStringLiteral("INSERT INTO TIPO2 (ID_TIPO2, TIPO2) VALUES (1, 'FÍSICA')"),
+        QStringLiteral("INSERT INTO TIPO2 (ID_TIPO2, TIPO2) VALUES (2, 'JURÍDICA')"),
+        QStringLiteral("INSERT INTO USUARIO (CODIGO, USUARIO, SENHA, SENHA_HASH) VALUES (1, %1, NULL, %2)")
+            .arg(literal(loginUser), literal(app::hashSenha(loginPassword))),
+    };
+}
+
+db::UpdateSql updateSql(const Table& t) {
+    QStringList names, params, sets, cols;
+    for (const Column& c : t.columns) {
+        names << c.name;
+        params << ':' + c.name;
+        sets << QStringLiteral("%1 = :%1").arg(c.name);
+    }
+    db::UpdateSql u;
+    u.insertSql = QStringLiteral("insert into %1\n  (%2)\nvalues\n  (%3)").arg(t.name, names.join(", "), params.join(", "));
+    u.modifySql = QStringLiteral("update %1\nset\n  %2\nwhere\n  %3 = :OLD_%3").arg(t.name, sets.join(",\n  "), t.key);
+    u.deleteSql = QStringLiteral("delete from %1\nwhere\n  %2 = :OLD_%2").arg(t.name, t.key);
+    u.refreshSql = QStringLiteral("Select \n  %1\nfrom %2 \nwhere\n  %3 = :%3").arg(names.join(",\n  "), t.name, t.key);
+    return u;
+}
+
+static void exec(IAttachment* att, ITransaction* tra, const QString& sql) {
+    db::fb::Status st;
+    const QByteArray text = db::encode1252(sql);
+    att->execute(&st, tra, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+}
+
+void createDatabase(const db::fb::AttachSpec& spec, const QString& loginUser, const QString& loginPassword) {
+    if (spec.embedded()) {
+        if (QFileInfo::exists(spec.database))
+            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(spec.database));
+        const QString folder = QFileInfo(spec.database).absolutePath();
+        if (!QDir().mkpath(folder)) throw db::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
+    }
+    const QStringList rows = initialRows(loginUser, loginPassword);
+    IAttachment* att = nullptr;
+    try {
+        att = db::fb::create(spec);
+    } catch (const db::Error& e) {
+        if (e.message().contains(QLatin1String("exist"), Qt::CaseInsensitive))
+            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.\n%2").arg(spec.database, e.message()));
+        throw;
+    }
+    db::fb::Status st;
+    ITransaction* tra = nullptr;
+    try {
+        tra = att->startTransaction(&st, 0, nullptr);
+        for (const QString& s : ddl()) exec(att, tra, s);
+        tra->commit(&st);
+        tra = att->startTransaction(&st, 0, nullptr);
+        for (const QString& s : rows) exec(att, tra, s);
+        tra->commit(&st);
+        tra = nullptr;
+        att->detach(&st);
+        att = nullptr;
+    } catch (const FbException& e) {
+        // Leave nothing half made: the new file goes away again.
+        if (tra) tra->release();
+        if (att) {
+            try { att->dropDatabase(&st); } catch (const FbException&) { att->release(); }
+        }
+        db::fb::raise(e);
+    }
+}
+
+}  // namespace schema

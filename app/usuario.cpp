@@ -1,0 +1,168 @@
+#include "app/usuario.h"
+
+#include "app/datamodule.h"
+#include "app/encerrar.h"
+#include "app/principal.h"
+#include "app/senha.h"
+#include "widgets/buttons.h"
+#include "widgets/colors.h"
+#include "widgets/entermovesfocus.h"
+#include "widgets/fonts.h"
+#include "widgets/pictures.h"
+#include "widgets/step.h"
+#include "widgets/textbox.h"
+
+#include <QLabel>
+
+TFRusuario* FRusuario = nullptr;
+
+using namespace widgets;
+
+namespace {
+const QColor kGrey(128, 128, 128);
+
+QLabel* greyLabel(const QString& text, QWidget* parent, QPoint at, int px) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(uiFont(QStringLiteral("Segoe UI Semibold"), px, true));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kGrey);
+    l->setPalette(p);
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+TextBox* loginBox(QWidget* parent, const QRect& r) {
+    auto* box = new TextBox(parent);
+    box->setGeometry(r);
+    box->setBorderless(true);
+    box->setFont(uiFont(QStringLiteral("Segoe UI"), 17));
+    QPalette p = box->palette();
+    p.setColor(QPalette::Text, kGrey);
+    p.setColor(QPalette::Base, Qt::white);
+    box->setPalette(p);
+    return box;
+}
+}  // namespace
+
+TFRusuario::TFRusuario() : Form(QStringLiteral("FRusuario"), QRect(317, 132, 626, 409)), settings_(app::readSettings()) {
+    setBackground(Qt::white);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, 328, 409);
+    Panel1->setAutoFillBackground(true);
+    QPalette pp = Panel1->palette();
+    pp.setColor(QPalette::Window, QColor(240, 240, 240));
+    Panel1->setPalette(pp);
+    auto* icon = new QLabel(Panel1);
+    icon->setObjectName(QStringLiteral("Image1"));
+    icon->setGeometry(60, 78, 182, 190);
+    icon->setPixmap(picture(QStringLiteral("pravolin"), 182));
+    icon->setAlignment(Qt::AlignCenter);
+    greyLabel(QStringLiteral("PRAVOLIN"), Panel1, QPoint(88, 48), 17)->setObjectName(QStringLiteral("Label1"));
+
+    Label3 = greyLabel(QStringLiteral("Usuário"), this, QPoint(362, 74), 17);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    EDusuario = loginBox(this, QRect(362, 102, 215, 27));
+    EDusuario->setObjectName(QStringLiteral("EDusuario"));
+    EDusuario->setText(settings_.usuarioLogin);
+    Shape1 = new Shape(kGrey, this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(362, 130, 215, 2);
+
+    Label4 = greyLabel(QStringLiteral("Senha"), this, QPoint(362, 149), 17);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    EDsenha = loginBox(this, QRect(362, 171, 215, 27));
+    EDsenha->setObjectName(QStringLiteral("EDsenha"));
+    EDsenha->setPasswordChar('*');
+    EDsenha->setText(settings_.senhaLogin);
+    Shape2 = new Shape(kGrey, this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(362, 199, 215, 2);
+
+    BTacessar = new PanelButton(QStringLiteral("Acessar Sistema"), this);
+    BTacessar->setObjectName(QStringLiteral("BTacessar"));
+    BTacessar->setGeometry(362, 233, 215, 42);
+    BTacessar->setFont(uiFont(QStringLiteral("Segoe UI Semibold"), 17, true));
+    BTacessar->setColors(kLoginBlue, Qt::white);
+    BTacessar->setTabStop(true);
+
+    BTsair = new PanelButton(QStringLiteral("X"), this);
+    BTsair->setObjectName(QStringLiteral("BTsair"));
+    BTsair->setGeometry(582, 0, 44, 44);
+    BTsair->setFont(uiFont(QStringLiteral("Segoe UI Semibold"), 23, true));
+    BTsair->setColors(Qt::white, kGrey);
+
+    setTabOrder(BTacessar, EDusuario);
+    setTabOrder(EDusuario, EDsenha);
+    enableEnterMovesFocus(this);
+
+    EDusuario->onExit = [this] { EDusuarioExit(); };
+    EDsenha->onExit = [this] { EDsenhaExit(); };
+    connect(BTacessar, &PanelButton::clicked, this, [this] { runStep([this] { BTacessarClick(); }); });
+    connect(BTsair, &PanelButton::clicked, this, [this] { runStep([this] { BTsairClick(); }); });
+}
+
+void TFRusuario::FormShow() {
+    EDusuario->setReadOnly(false);
+    EDsenha->setReadOnly(false);
+    EDusuario->setFocus(Qt::OtherFocusReason);
+    db::Query* usuarios = Datamodule1->Usuarios;
+    usuarios->close();
+    usuarios->setSql({QStringLiteral("SELECT * FROM USUARIO"), QStringLiteral("ORDER BY CODIGO desc")});
+    usuarios->open();
+    usuarios->first();
+    if (usuarios->fieldByName(QStringLiteral("USUARIO")).asString() != settings_.usuarioLogin) {
+        EDusuario->clear();
+        EDsenha->clear();
+    }
+}
+
+void TFRusuario::EDusuarioExit() { Datamodule1->Usuarios->locate(QStringLiteral("USUARIO"), EDusuario->text()); }
+
+void TFRusuario::acessar() {
+    db::Query* usuarios = Datamodule1->Usuarios;
+    if (usuarios->fieldByName(QStringLiteral("USUARIO")).asString() == EDusuario->text() && senhaConfere(EDsenha->text())) {
+        FRprincipal->showModal();
+        hide();
+        return;
+    }
+    EDusuario->clear();
+    EDsenha->clear();
+    EDusuario->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFRusuario::senhaConfere(const QString& typed) {
+    db::Query* usuarios = Datamodule1->Usuarios;
+    if (usuarios->hasField(QStringLiteral("SENHA_HASH"))) {
+        const QString hash = usuarios->fieldByName(QStringLiteral("SENHA_HASH")).asString();
+        if (!hash.isEmpty()) return app::confereSenha(hash, typed);
+    }
+    // An account kept in the clear (a database made elsewhere): checked once
+    // as it is, then stored as a hash.
+    if (usuarios->fieldByName(QStringLiteral("SENHA")).asString() != typed) return false;
+    guardarHash(typed);
+    return true;
+}
+
+void TFRusuario::guardarHash(const QString& typed) {
+    db::Query* usuarios = Datamodule1->Usuarios;
+    if (!usuarios->hasField(QStringLiteral("SENHA_HASH"))) {
+        const qint64 codigo = usuarios->fieldByName(QStringLiteral("CODIGO")).asInteger();
+        const QStringList sql = usuarios->sql();
+        usuarios->close();
+        usuarios->setSql(sql);  // lets go of the table before it changes
+        Datamodule1->ensurePasswordHashColumn();
+        usuarios->open();
+        usuarios->locate(QStringLiteral("CODIGO"), codigo);
+    }
+    usuarios->edit();
+    usuarios->fieldByName(QStringLiteral("SENHA_HASH")).setAsString(app::hashSenha(typed));
+    usuarios->fieldByName(QStringLiteral("SENHA")).clear();
+    usuarios->post();
+    usuarios->applyUpdates();
+    Datamodule1->Tra->commitRetaining();
+}
+
+void TFRusuario::FormClose() { app::terminarAplicacao(); }

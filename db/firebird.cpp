@@ -1,0 +1,119 @@
+#include "db/firebird.h"
+
+#include "db/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace Firebird;
+
+namespace db::fb {
+
+IMaster* master() {
+    static IMaster* m = [] {
+        prepareEnvironment();
+        return fb_get_master_interface();
+    }();
+    return m;
+}
+
+IUtil* util() { return master()->getUtilInterface(); }
+
+void prepareEnvironment() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The engine keeps its lock files in /tmp/firebird, created 0770 by the
+    // first user who attaches; every other user would then be refused. Each
+    // user gets a lock folder of their own unless one is configured. Two
+    // processes still cannot share a database file: the engine locks the file itself.
+    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
+        QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (base.isEmpty() || !QFileInfo(base).isWritable())
+            base = QDir::tempPath() + QStringLiteral("/pravolin-%1").arg(getuid());
+        const QString lock = base + QStringLiteral("/firebird-lock");
+        QDir().mkpath(lock);
+        QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        setenv("FIREBIRD_LOCK", lock.toLocal8Bit().constData(), 1);
+    }
+}
+
+[[noreturn]] void raise(IStatus* status) {
+    char buf[2048];
+    util()->formatStatus(buf, sizeof buf, status);
+    QString text = QString::fromLocal8Bit(buf).trimmed();
+    const intptr_t* v = status->getErrors();
+    long gds = (v && v[0] == isc_arg_gds) ? long(v[1]) : 0;
+    int sqlcode = 0;
+    if (v) sqlcode = isc_sqlcode(v);
+    throw Error(text, gds, sqlcode);
+}
+
+[[noreturn]] void raise(const FbException& e) { raise(e.getStatus()); }
+
+bool AttachSpec::embedded() const {
+    // "host:/path", "host/port:/path", "inet://host/path" and "xnet://" name a server.
+    static const QRegularExpression remote(QStringLiteral("^([A-Za-z0-9_.\\-\\[\\]]+(/[0-9A-Za-z]+)?:(?!\\\\)|[a-z]+://)"));
+    return !remote.match(database).hasMatch();
+}
+
+IXpbBuilder* buildDpb(ThrowStatusWrapper* st, const AttachSpec& spec, int pageSize) {
+    IXpbBuilder* dpb = util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(st, isc_dpb_user_name, spec.user.toUtf8().constData());
+    if (!spec.password.isEmpty()) dpb->insertString(st, isc_dpb_password, spec.password.toUtf8().constData());
+    dpb->insertString(st, isc_dpb_lc_ctype, spec.charset.toLatin1().constData());
+    dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+    if (spec.embedded()) dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
+    if (pageSize > 0) {
+        dpb->insertInt(st, isc_dpb_page_size, pageSize);
+        dpb->insertString(st, isc_dpb_set_db_charset, spec.charset.toLatin1().constData());
+    }
+    return dpb;
+}
+
+static QByteArray databaseArgument(const AttachSpec& spec) {
+    return spec.embedded() ? QFile::encodeName(spec.database) : spec.database.toUtf8();
+}
+
+IAttachment* attach(const AttachSpec& spec) {
+    Status st;
+    IXpbBuilder* dpb = nullptr;
+    IProvider* provider = master()->getDispatcher();
+    try {
+        dpb = buildDpb(&st, spec);
+        IAttachment* att = provider->attachDatabase(&st, databaseArgument(spec).constData(), dpb->getBufferLength(&st),
+                                                    dpb->getBuffer(&st));
+        dpb->dispose();
+        provider->release();
+        return att;
+    } catch (const FbException& e) {
+        if (dpb) dpb->dispose();
+        provider->release();
+        raise(e);
+    }
+}
+
+IAttachment* create(const AttachSpec& spec) {
+    Status st;
+    IXpbBuilder* dpb = nullptr;
+    IProvider* provider = master()->getDispatcher();
+    try {
+        dpb = buildDpb(&st, spec, 4096);
+        IAttachment* att = provider->createDatabase(&st, databaseArgument(spec).constData(), dpb->getBufferLength(&st),
+                                                    dpb->getBuffer(&st));
+        dpb->dispose();
+        provider->release();
+        return att;
+    } catch (const FbException& e) {
+        if (dpb) dpb->dispose();
+        provider->release();
+        raise(e);
+    }
+}
+
+}  // namespace db::fb

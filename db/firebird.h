@@ -1,0 +1,41 @@
+#pragma once
+// Access to the Firebird client library's OO interface, shared by the
+// connection, the queries and the database creation of the tools.
+#include <firebird/Interface.h>
+
+#include <QString>
+
+namespace db::fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+// Prepares the process for embedded access before the library first starts
+// its engine: a lock folder this user can write.
+void prepareEnvironment();
+// Throws db::Error with the library's own text for a status vector.
+[[noreturn]] void raise(Firebird::IStatus* status);
+[[noreturn]] void raise(const Firebird::FbException& e);
+
+// A status that throws FbException on errors and releases itself.
+class Status : public Firebird::ThrowStatusWrapper {
+public:
+    Status() : ThrowStatusWrapper(master()->getStatus()) {}
+    ~Status() { dispose(); }
+};
+
+// The attach parameters of a connection: user, password, character set,
+// dialect; for a plain file path the engine is asked for directly, so that a
+// missing or locked file is reported instead of trying a server.
+struct AttachSpec {
+    QString database;
+    QString user;
+    QString password;
+    QString charset = QStringLiteral("WIN1252");
+    bool embedded() const;
+};
+Firebird::IXpbBuilder* buildDpb(Firebird::ThrowStatusWrapper* st, const AttachSpec& spec, int pageSize = 0);
+Firebird::IAttachment* attach(const AttachSpec& spec);
+// Creates the database file (page size 4096, character set WIN1252) and attaches to it.
+Firebird::IAttachment* create(const AttachSpec& spec);
+
+}  // namespace db::fb

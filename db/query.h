@@ -1,0 +1,216 @@
+#pragma once
+#include "db/money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+}  // namespace Firebird
+
+namespace db {
+
+class Connection;
+class Transaction;
+class Query;
+
+enum class FieldType { Integer, BigInt, Numeric, Float, Text, FixedText, Date, Time, Timestamp, Blob, TextBlob, Boolean };
+
+// What a result column is, from the statement's metadata.
+struct FieldInfo {
+    QString name;
+    FieldType type = FieldType::Text;
+    int length = 0;  // characters, for texts
+    int scale = 0;   // digits after the point, for numerics
+    bool required = false;
+};
+
+// The four statements that write a query's rows back. A parameter named
+// after a column carries the row's new value, "OLD_" plus the name the value
+// as read before the edit.
+struct UpdateSql {
+    QString insertSql;
+    QString modifySql;
+    QString deleteSql;
+    QString refreshSql;
+};
+
+// One column of a query's current row, by name. A light handle: it reads and
+// writes the query's buffer; it does not hold a value of its own.
+class Field {
+public:
+    Field(Query* query, int index) : query_(query), index_(index) {}
+    const FieldInfo& info() const;
+    QString name() const { return info().name; }
+    int size() const { return info().length; }
+
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;
+    qint64 asInteger() const;
+    QDate asDate() const;
+    QTime asTime() const;
+    Money asMoney() const;
+    QByteArray asBytes() const;
+
+    void setValue(const QVariant& value);
+    void setAsString(const QString& text);
+    void setAsInteger(qint64 value) { setValue(value); }
+    void setAsDate(const QDate& date) { setValue(date); }
+    void setAsTime(const QTime& time) { setValue(time); }
+    void setAsMoney(Money value) { setValue(QVariant::fromValue(value)); }
+    void setAsBytes(const QByteArray& bytes) { setValue(bytes); }
+    // Reads a file's bytes into a blob column.
+    void loadFromFile(const QString& path);
+    void clear() { setValue(QVariant()); }
+
+private:
+    Query* query_;
+    int index_;
+};
+
+// A data set over one SQL text with a current row and a state. Rows are read
+// from the server as they are needed, so opening a large table reads only the
+// rows that are looked at. Every post and delete runs its statement at once.
+class Query : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Insert, Edit };
+    Q_ENUM(State)
+
+    explicit Query(QObject* parent = nullptr);
+    ~Query() override;
+
+    void setDatabase(Connection* connection);
+    void setTransaction(Transaction* transaction);
+    Connection* database() const { return connection_; }
+    Transaction* transaction() const { return transaction_; }
+
+    // SQL text, as lines; the lines together form one statement.
+    QStringList sql() const { return sql_; }
+    void setSql(const QStringList& lines);
+    void clearSql();
+    void addSql(const QString& line);
+
+    // Named parameters (":pini"), compared without regard to letter case.
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    void setUpdateSql(const UpdateSql* update) { update_ = update; }
+    // The key filled from a generator when an inserted row is posted with it empty.
+    void setGenerator(const QString& generator, const QString& keyField, int increment = 1);
+
+    State state() const { return state_; }
+    bool isOpen() const { return state_ != State::Inactive; }
+    bool isEditing() const { return state_ == State::Insert || state_ == State::Edit; }
+
+    void open();
+    void close();
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    // Rows in the result (reads them all from the server).
+    int recordCount();
+    bool isEmpty();
+    // Goes to the first row and searches forward for an exact match of the
+    // column; when none matches the current row stays.
+    bool locate(const QString& field, const QVariant& value);
+
+    void insert();
+    void append() { insert(); }
+    void edit();
+    void post();
+    void cancel();
+    void deleteRow();
+    void applyUpdates() {}
+
+    int fieldCount() const { return int(fields_.size()); }
+    const FieldInfo& fieldInfo(int index) const { return fields_.at(size_t(index)); }
+    int fieldIndex(const QString& name) const;
+    Field fieldByName(const QString& name);
+    Field field(int index) { return Field(this, index); }
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+
+    // Row access for grids, without moving the current row.
+    int currentIndex() const { return current_; }
+    int fetchedCount() const { return int(rows_.size()); }
+    bool canFetchMore() const;
+    int fetchMore(int count);
+    QVariant valueAt(int row, int column);
+    void setCurrentIndex(int row);
+
+    // Values as read, before the pending edit (the "OLD_" parameters).
+    QVariant oldValue(const QString& field) const;
+
+signals:
+    void stateChanged();
+    // The current row moved, or the rows changed (open, close, delete, post).
+    void dataChanged();
+    void fieldChanged(int index);
+    // Asks bound controls to write what they show into the current row; sent
+    // before a post.
+    void updateRecord();
+    void rowsFetched(int first, int last);
+
+private:
+    friend class Field;
+    friend class Connection;
+    using Row = std::vector<QVariant>;
+
+    Connection* requireConnection() const;
+    Transaction* requireTransaction() const;
+    void ensureOpen(const char* operation) const;
+    void ensureEditing() const;
+    void releaseCursor();
+    void releaseStatement();
+    bool fetchOne();
+    void fetchAll();
+    void setState(State s);
+    void moveTo(int index);
+    QVariant readValue(int index);
+    QByteArray readBlob(const QVariant& id);
+    void writeValue(int index, const QVariant& value);
+    void runWrite(const QString& sql);
+    void setFromCursorRow(int index);
+
+    Connection* connection_ = nullptr;
+    Transaction* transaction_ = nullptr;
+    QStringList sql_;
+    QHash<QString, QVariant> params_;  // keys upper-cased
+    const UpdateSql* update_ = nullptr;
+    QString generator_;
+    QString generatorField_;
+    int generatorIncrement_ = 1;
+
+    State state_ = State::Inactive;
+    std::vector<FieldInfo> fields_;
+    std::vector<Row> rows_;
+    int current_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool allFetched_ = true;
+    Row editOriginal_;  // the row as it was before edit()
+    int insertReturnTo_ = -1;
+
+    Firebird::IStatement* statement_ = nullptr;
+    Firebird::IResultSet* cursor_ = nullptr;
+    Firebird::IMessageMetadata* outMeta_ = nullptr;
+    std::vector<unsigned char> outBuffer_;
+    std::vector<unsigned> outOffsets_, nullOffsets_, outTypes_, outLengths_, outCharsets_;
+    std::vector<int> outSubTypes_;
+};
+
+}  // namespace db

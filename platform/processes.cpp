@@ -1,0 +1,72 @@
+#include "platform/processes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace platform {
+
+static QString asciiUpper(QString s) {
+    for (QChar& c : s)
+        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
+    return s;
+}
+
+static QString executableOf(qint64 pid) {
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    QString exe = QFile::symLinkTarget(proc + QStringLiteral("/exe"));
+    if (exe.isEmpty()) {
+        // Not allowed to read the link (another user's process): its first argument.
+        QFile cmd(proc + QStringLiteral("/cmdline"));
+        if (cmd.open(QIODevice::ReadOnly)) exe = QString::fromLocal8Bit(cmd.readAll().split('\0').value(0));
+    }
+    if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
+    return exe.left(260);
+}
+
+QList<ProcessEntry> processSnapshot() {
+    QList<ProcessEntry> list;
+    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& n : names) {
+        bool ok = false;
+        const qint64 pid = n.toLongLong(&ok);
+        if (!ok) continue;
+        ProcessEntry e{pid, executableOf(pid)};
+        if (!e.exeFile.isEmpty()) list.append(e);
+    }
+    return list;
+}
+
+bool matchesExecutable(const QString& exeFile, const QString& exeName) {
+    const QString wanted = asciiUpper(exeName);
+    const QString fileName = exeFile.mid(exeFile.lastIndexOf('/') + 1);
+    return asciiUpper(fileName) == wanted || asciiUpper(exeFile) == wanted;
+}
+
+QString ownExecutableName() {
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(exe.isEmpty() ? QCoreApplication::applicationFilePath() : exe).fileName();
+}
+
+bool finalizarprocessos(const QString& exeName) {
+    const qint64 self = getpid();
+    bool result = false;
+    bool foundSelf = false;
+    for (const ProcessEntry& p : processSnapshot()) {
+        if (!matchesExecutable(p.exeFile, exeName)) continue;
+        if (p.pid == self) {
+            foundSelf = true;
+            continue;
+        }
+        // A copy of this program answers SIGTERM by ending at once with code 0.
+        result = ::kill(pid_t(p.pid), SIGTERM) == 0;
+    }
+    if (foundSelf) _exit(0);
+    return result;
+}
+
+}  // namespace platform

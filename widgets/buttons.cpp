@@ -1,0 +1,126 @@
+#include "widgets/buttons.h"
+
+#include "widgets/pictures.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace widgets {
+
+ClickableArea::ClickableArea(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void ClickableArea::setTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
+
+void ClickableArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) pressed_ = true;
+}
+
+void ClickableArea::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) emit clicked();
+}
+
+void ClickableArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        emit doubleClicked();
+    }
+}
+
+void ClickableArea::enterEvent(QEnterEvent*) { hovered_ = true; update(); }
+void ClickableArea::leaveEvent(QEvent*) { hovered_ = false; update(); }
+
+PictureButton::PictureButton(const QString& picture, const QString& hint, QWidget* parent)
+    : ClickableArea(parent), picture_(picture) {
+    setToolTip(hint);
+}
+
+void PictureButton::setPicture(const QString& picture) {
+    picture_ = picture;
+    update();
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (hovered()) p.fillRect(rect(), QColor(255, 255, 255, 40));
+    const int side = std::min(width(), height());
+    p.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), picture(picture_, side));
+}
+
+PanelButton::PanelButton(const QString& caption, QWidget* parent) : ClickableArea(parent), caption_(caption) {}
+
+void PanelButton::setColors(const QColor& background, const QColor& text) {
+    background_ = background;
+    text_ = text;
+    update();
+}
+
+void PanelButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), hovered() ? background_.lighter(112) : background_);
+    p.setPen(text_);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, caption_);
+    if (hasFocus()) {
+        QPen pen(text_, 1, Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+}
+
+void PanelButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) emit clicked();
+    else ClickableArea::keyPressEvent(event);
+}
+
+FlatButton::FlatButton(const QString& caption, QWidget* parent) : ClickableArea(parent), caption_(caption) {}
+
+void FlatButton::setPicture(const QString& picture, int side, int gap) {
+    picture_ = picture;
+    pictureSide_ = side;
+    gap_ = gap;
+    update();
+}
+
+void FlatButton::setColors(const QColor& background, const QColor& text) {
+    background_ = background;
+    text_ = text;
+    update();
+}
+
+void FlatButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), hovered() ? background_.lighter(108) : background_);
+    if (edge_.isValid()) {
+        p.setPen(QPen(edge_, hovered() ? 2 : 1));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    p.setFont(font());
+    p.setPen(text_);
+    if (!picture_.isEmpty()) {
+        const QFontMetrics fm(font());
+        const int total = pictureSide_ + gap_ + fm.height();
+        const int top = (height() - total) / 2;
+        p.drawPixmap(QRect((width() - pictureSide_) / 2, top, pictureSide_, pictureSide_), picture(picture_, pictureSide_));
+        p.drawText(QRect(0, top + pictureSide_ + gap_, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, caption_);
+    } else {
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, caption_);
+    }
+}
+
+Shape::Shape(const QColor& color, QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, color);
+    setPalette(pal);
+}
+
+}  // namespace widgets

@@ -1,0 +1,106 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QWidget>
+
+namespace widgets {
+
+// Base of the clickable pictures and panels: hand cursor, hint, a click on
+// release inside. It takes no focus by clicking; a panel used as a button may
+// take it by the keyboard (setTabStop).
+class ClickableArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClickableArea(QWidget* parent);
+    void setTabStop(bool on);
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool hovered() const { return hovered_; }
+
+private:
+    bool pressed_ = false;
+    bool hovered_ = false;
+};
+
+// A picture with a hint that acts as a button ("Fechar", "Novo Recibo").
+class PictureButton : public ClickableArea {
+    Q_OBJECT
+public:
+    PictureButton(const QString& picture, const QString& hint, QWidget* parent);
+    void setPicture(const QString& picture);
+    QString pictureName() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString picture_;
+};
+
+// A flat coloured panel with a centred caption, used as a button
+// ("Acessar Sistema", "Incluir no Cadastro", "Visualizar").
+class PanelButton : public ClickableArea {
+    Q_OBJECT
+public:
+    PanelButton(const QString& caption, QWidget* parent);
+    void setCaption(const QString& caption) { caption_ = caption; update(); }
+    QString caption() const { return caption_; }
+    void setColors(const QColor& background, const QColor& text);
+    QColor background() const { return background_; }
+    QColor textColor() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString caption_;
+    QColor background_ = Qt::gray;
+    QColor text_ = Qt::white;
+};
+
+// A flat button with a caption and an optional picture above it: the menu
+// buttons and the large picture buttons of the main window, the buttons of
+// the message dialogs. Highlight and shadow colours draw its edge.
+class FlatButton : public ClickableArea {
+    Q_OBJECT
+public:
+    FlatButton(const QString& caption, QWidget* parent);
+    void setCaption(const QString& caption) { caption_ = caption; update(); }
+    QString caption() const { return caption_; }
+    void setPicture(const QString& picture, int side = 90, int gap = 18);
+    void setColors(const QColor& background, const QColor& text);
+    void setEdgeColor(const QColor& edge) { edge_ = edge; update(); }
+    QColor background() const { return background_; }
+    QColor textColor() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+    QString picture_;
+    int pictureSide_ = 0;
+    int gap_ = 0;
+    QColor background_ = Qt::white;
+    QColor text_ = Qt::black;
+    QColor edge_;
+};
+
+// A filled rectangle: the lines under the login boxes.
+class Shape : public QWidget {
+public:
+    Shape(const QColor& color, QWidget* parent);
+};
+
+}  // namespace widgets

@@ -1,0 +1,18 @@
+#pragma once
+#include <QColor>
+
+namespace widgets {
+
+// A colour given as a Windows colour value (0x00BBGGRR).
+inline QColor windowsColor(unsigned value) { return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF)); }
+
+inline const QColor kHeaderGrey = windowsColor(3355443);  // 51, 51, 51
+inline const QColor kMenuGrey(68, 68, 68);
+inline const QColor kOrange(255, 128, 0);
+inline const QColor kLightOrange(255, 128, 64);
+inline const QColor kLoginBlue(0, 128, 255);
+inline const QColor kDialogGrey(85, 85, 85);
+inline const QColor kWindowGrey(245, 245, 245);
+inline const QColor kSilver(192, 192, 192);
+
+}  // namespace widgets

@@ -1,0 +1,40 @@
+#include "widgets/fonts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+
+namespace widgets {
+
+void installFonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QStringList tahoma;
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        if (id >= 0) tahoma << QFontDatabase::applicationFontFamilies(id);
+    }
+    tahoma.removeDuplicates();
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), {QStringLiteral("Open Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI Symbol"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Open Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), tahoma + QStringList{QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QApplication::setFont(uiFont(QStringLiteral("Segoe UI"), 12));
+}
+
+QFont uiFont(const QString& family, int pixelSize, bool bold) {
+    QString face = family;
+    int weight = bold ? QFont::Bold : QFont::Normal;
+    if (face.endsWith(QLatin1String(" Semibold"))) {
+        face.chop(9);
+        weight = bold ? QFont::Bold : QFont::DemiBold;
+    }
+    QFont f(face);
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+}  // namespace widgets

@@ -1,0 +1,156 @@
+#include "widgets/pictures.h"
+
+#include "widgets/colors.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace widgets {
+namespace {
+
+const QColor kInk(60, 60, 60);
+
+void sheet(QPainter& p, const QRectF& r, const QColor& fill) {
+    p.setPen(QPen(kInk, 2));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, 4, 4);
+}
+
+void lines(QPainter& p, const QRectF& r, int count) {
+    p.setPen(QPen(QColor(150, 150, 150), 3, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < count; ++i) {
+        const double y = r.top() + r.height() * (i + 1) / (count + 1);
+        p.drawLine(QPointF(r.left() + 8, y), QPointF(r.right() - 8, y));
+    }
+}
+
+void person(QPainter& p, QPointF c, double s, const QColor& color) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(c + QPointF(-s * 0.18, -s * 0.42), s * 0.36, s * 0.36);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(c.x() - s * 0.32, c.y(), s * 0.64, s * 0.45), s * 0.2, s * 0.2);
+    p.drawPath(body);
+}
+
+void draw(QPainter& p, const QString& name) {
+    // Drawn on a 100 × 100 canvas.
+    if (name == "fechar") {
+        p.setPen(QPen(Qt::white, 9, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(28, 28), QPointF(72, 72));
+        p.drawLine(QPointF(72, 28), QPointF(28, 72));
+    } else if (name == "minimizar") {
+        p.setPen(QPen(Qt::white, 9, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(26, 70), QPointF(74, 70));
+    } else if (name == "recibo" || name == "imprimir") {
+        sheet(p, QRectF(18, 8, 64, 84), Qt::white);
+        lines(p, QRectF(18, 8, 64, 50), 3);
+        p.setPen(QPen(kOrange, 4));
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 18, QFont::Bold));
+        p.drawText(QRectF(18, 56, 64, 32), Qt::AlignCenter, QStringLiteral("R$"));
+        if (name == "imprimir") {
+            p.setPen(QPen(kInk, 2));
+            p.setBrush(QColor(120, 120, 120));
+            p.drawRoundedRect(QRectF(8, 60, 84, 26), 4, 4);
+        }
+    } else if (name == "cadastro" || name == "usuario") {
+        person(p, QPointF(38, 52), 50, QColor(0, 128, 255));
+        if (name == "cadastro") person(p, QPointF(66, 58), 42, kOrange);
+    } else if (name == "emitente") {
+        p.setPen(QPen(kInk, 2));
+        p.setBrush(QColor(230, 230, 230));
+        p.drawRect(QRectF(22, 20, 56, 72));
+        p.setBrush(QColor(0, 128, 255));
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) p.drawRect(QRectF(30 + c * 16, 28 + r * 14, 9, 8));
+        p.setBrush(kOrange);
+        p.drawRect(QRectF(43, 78, 14, 14));
+    } else if (name == "senha") {
+        p.setPen(QPen(kOrange, 8));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(34, 50), 18, 18);
+        p.drawLine(QPointF(52, 50), QPointF(88, 50));
+        p.drawLine(QPointF(78, 50), QPointF(78, 64));
+        p.drawLine(QPointF(66, 50), QPointF(66, 60));
+    } else if (name == "manual") {
+        sheet(p, QRectF(20, 10, 60, 80), QColor(0, 128, 255));
+        p.setPen(QPen(Qt::white, 3));
+        p.drawLine(QPointF(30, 10), QPointF(30, 90));
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 24, QFont::Bold));
+        p.drawText(QRectF(30, 10, 50, 80), Qt::AlignCenter, QStringLiteral("?"));
+    } else if (name == "relatorio" || name == "pagamento" || name == "recebimento") {
+        sheet(p, QRectF(16, 8, 68, 84), Qt::white);
+        const QColor bar = name == "pagamento" ? QColor(220, 60, 60) : name == "recebimento" ? QColor(40, 160, 70) : kOrange;
+        p.setPen(Qt::NoPen);
+        p.setBrush(bar);
+        p.drawRect(QRectF(26, 60, 10, 22));
+        p.drawRect(QRectF(44, 44, 10, 38));
+        p.drawRect(QRectF(62, 30, 10, 52));
+        lines(p, QRectF(16, 8, 68, 26), 1);
+    } else if (name == "novo") {
+        sheet(p, QRectF(22, 10, 56, 80), Qt::white);
+        p.setPen(QPen(QColor(40, 160, 70), 10, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(50, 34), QPointF(50, 70));
+        p.drawLine(QPointF(32, 52), QPointF(68, 52));
+    } else if (name == "alterar") {
+        sheet(p, QRectF(16, 10, 56, 80), Qt::white);
+        p.setPen(QPen(kOrange, 10, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(44, 76), QPointF(84, 30));
+    } else if (name == "excluir") {
+        p.setPen(QPen(QColor(220, 60, 60), 6));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(28, 30, 44, 60));
+        p.drawLine(QPointF(20, 24), QPointF(80, 24));
+        p.drawLine(QPointF(42, 16), QPointF(58, 16));
+    } else if (name == "consultar") {
+        p.setPen(QPen(QColor(0, 128, 255), 9, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(42, 42), 24, 24);
+        p.drawLine(QPointF(60, 60), QPointF(84, 84));
+    } else if (name == "salvar") {
+        p.setPen(QPen(kInk, 2));
+        p.setBrush(QColor(0, 128, 255));
+        p.drawRoundedRect(QRectF(16, 16, 68, 68), 6, 6);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(30, 16, 40, 24));
+        p.drawRect(QRectF(28, 54, 44, 30));
+    } else if (name == "cancelar") {
+        p.setPen(QPen(QColor(220, 60, 60), 9));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(50, 50), 32, 32);
+        p.drawLine(QPointF(28, 72), QPointF(72, 28));
+    } else if (name == "pravolin") {
+        sheet(p, QRectF(14, 6, 72, 88), Qt::white);
+        lines(p, QRectF(14, 6, 72, 46), 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kLoginBlue);
+        p.drawEllipse(QPointF(50, 72), 16, 16);
+        p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(42, 72), QPointF(48, 78));
+        p.drawLine(QPointF(48, 78), QPointF(59, 65));
+    } else {
+        p.setPen(QPen(kInk, 2));
+        p.drawRect(QRectF(10, 10, 80, 80));
+    }
+}
+
+}  // namespace
+
+QPixmap picture(const QString& name, int side) {
+    static QHash<QString, QPixmap> cache;
+    const QString key = name + '@' + QString::number(side);
+    auto it = cache.find(key);
+    if (it != cache.end()) return *it;
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 100.0, side / 100.0);
+    draw(p, name);
+    p.end();
+    cache.insert(key, pm);
+    return pm;
+}
+
+}  // namespace widgets

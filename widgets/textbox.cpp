@@ -1,0 +1,39 @@
+#include "widgets/textbox.h"
+
+#include "widgets/step.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace widgets {
+
+bool isExitReason(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (charCase_ == CharCase::Normal) return;
+        const QString converted = charCase_ == CharCase::Upper ? text.toUpper() : text.toLower();
+        if (converted == text) return;
+        const int pos = cursorPosition();
+        setText(converted);
+        setCursorPosition(pos);
+    });
+}
+
+void TextBox::setBorderless(bool on) { setFrame(!on); }
+
+void TextBox::setPasswordChar(QChar c) {
+    setEchoMode(QLineEdit::Password);
+    setStyleSheet(QStringLiteral("lineedit-password-character: %1;").arg(c.unicode()));
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (onExit && isExitReason(event->reason())) runStep(onExit);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
+
+}  // namespace widgets

@@ -1,0 +1,35 @@
+#pragma once
+#include <QLineEdit>
+
+#include <functional>
+
+namespace widgets {
+
+enum class CharCase { Normal, Upper, Lower };
+
+// Whether a focus change counts as leaving a box: moving to another control
+// of the same window does; the window losing its activation does not.
+bool isExitReason(Qt::FocusReason reason);
+
+// A plain text box: converts typed letters to upper or lower case and runs
+// its exit step when the focus moves to another control.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent);
+    void setCharCase(CharCase c) { charCase_ = c; }
+    CharCase charCase() const { return charCase_; }
+    void setBorderless(bool on);
+    // Each character shown as this one (a password box).
+    void setPasswordChar(QChar c);
+    std::function<void()> onExit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CharCase charCase_ = CharCase::Normal;
+};
+
+}  // namespace widgets
