@@ -2,6 +2,7 @@
 #include "db/firebird.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +36,7 @@ public:
     Firebird::ITransaction* handle();
 
 private:
-    Connection* connection_ = nullptr;
+    QPointer<Connection> connection_;
     QStringList params_{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
     Firebird::ITransaction* handle_ = nullptr;
 };
@@ -82,7 +83,7 @@ private:
 
     QString databaseName_;
     QStringList params_;
-    Transaction* defaultTransaction_ = nullptr;
+    QPointer<Transaction> defaultTransaction_;
     Firebird::IAttachment* attachment_ = nullptr;
     QList<Query*> queries_;
     QList<Transaction*> transactions_;

@@ -419,7 +419,7 @@ Connection* Query::requireConnection() const {
 }
 
 Transaction* Query::requireTransaction() const {
-    Transaction* t = transaction_ ? transaction_ : requireConnection()->defaultTransaction();
+    Transaction* t = transaction_ ? transaction_.data() : requireConnection()->defaultTransaction();
     if (!t) throw Error(QStringLiteral("A consulta %1 não tem transação.").arg(objectName()));
     if (!t->connection()) t->setConnection(connection_);
     return t;

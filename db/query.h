@@ -1,10 +1,12 @@
 #pragma once
+#include "db/connection.h"
 #include "db/money.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
@@ -186,8 +188,8 @@ private:
     void runWrite(const QString& sql);
     void setFromCursorRow(int index);
 
-    Connection* connection_ = nullptr;
-    Transaction* transaction_ = nullptr;
+    QPointer<Connection> connection_;
+    QPointer<Transaction> transaction_;
     QStringList sql_;
     QHash<QString, QVariant> params_;  // keys upper-cased
     const UpdateSql* update_ = nullptr;

@@ -1,0 +1,51 @@
+#include "support/dialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+namespace testenv {
+
+void whenModal(const std::function<void(QWidget*)>& action, int timeoutMs) {
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QWidget* before = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != before && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+struct ErrorBoxCatcher::Impl {
+    QStringList texts;
+    QTimer timer;
+};
+
+ErrorBoxCatcher::ErrorBoxCatcher() : d(new Impl) {
+    QObject::connect(&d->timer, &QTimer::timeout, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible() && box->objectName() == QLatin1String("errorBox")) {
+                d->texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        }
+    });
+    d->timer.start(10);
+}
+
+ErrorBoxCatcher::~ErrorBoxCatcher() { delete d; }
+QStringList ErrorBoxCatcher::texts() const { return d->texts; }
+
+}  // namespace testenv

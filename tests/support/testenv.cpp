@@ -1,0 +1,83 @@
+#include "support/testenv.h"
+
+#include "app/datamodule.h"
+#include "app/schema.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "db/connection.h"
+#include "db/query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace testenv {
+
+Sandbox::Sandbox() {
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+    setenv("HOME", QFile::encodeName(dir_.path()).constData(), 1);
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + "/.config").constData(), 1);
+    QDir().mkpath(configFolder());
+}
+
+QString Sandbox::configFolder() const { return dir_.path() + "/.config/pravolin"; }
+QString Sandbox::databasePath() const { return dir_.path() + "/Pravolin/CONTROLE.FDB"; }
+
+void Sandbox::writeIni(const QStringList& lines) const {
+    QFile f(configFolder() + "/Arquivo.ini");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write Arquivo.ini");
+    QTextStream out(&f);
+    out << "[Configuracoes]\n";
+    for (const QString& l : lines) out << l << "\n";
+}
+
+void Sandbox::createDatabase() const {
+    const app::Settings s = app::readSettings();
+    db::fb::AttachSpec spec;
+    spec.database = app::databaseName(s);
+    spec.user = s.usuarioBD;
+    spec.password = s.senhaBD;
+    schema::createDatabase(spec, s.usuarioLogin, s.senhaLogin);
+}
+
+void Sandbox::dropDatabase() const { QFile::remove(databasePath()); }
+
+Program::Program() { app::createInstances(); }
+Program::~Program() { app::destroyInstances(); }
+
+static void withConnection(const QString& database, const std::function<void(db::Connection&, db::Transaction&)>& f) {
+    const app::Settings s = app::readSettings();
+    db::Connection c;
+    db::Transaction t;
+    c.setDatabaseName(database);
+    c.setParams({"user_name=" + s.usuarioBD, "password=" + s.senhaBD, "lc_ctype=WIN1252"});
+    c.setDefaultTransaction(&t);
+    t.setConnection(&c);
+    c.open();
+    f(c, t);
+    if (t.active()) t.commit();
+    c.close();
+}
+
+QString queryValue(const QString& database, const QString& sql) {
+    QString result;
+    withConnection(database, [&](db::Connection& c, db::Transaction& t) {
+        db::Query q;
+        q.setDatabase(&c);
+        q.setTransaction(&t);
+        q.setSql({sql});
+        q.open();
+        if (!q.isEmpty()) result = q.field(0).asString();
+        q.close();
+    });
+    return result;
+}
+
+void execute(const QString& database, const QString& sql) {
+    withConnection(database, [&](db::Connection& c, db::Transaction&) { c.execute(sql); });
+}
+
+}  // namespace testenv

@@ -1,0 +1,42 @@
+#pragma once
+// A throw-away world for one test program: HOME and XDG_CONFIG_HOME point at
+// a temporary folder, where ~/Pravolin/CONTROLE.FDB is created with the
+// program's schema.
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testenv {
+
+class Sandbox {
+public:
+    Sandbox();
+    QString home() const { return dir_.path(); }
+    QString configFolder() const;  // ~/.config/pravolin
+    QString databasePath() const;  // ~/Pravolin/CONTROLE.FDB
+    // Writes ~/.config/pravolin/Arquivo.ini with these lines under [Configuracoes].
+    void writeIni(const QStringList& lines) const;
+    // Creates the database as "pravolin-cli criar-banco" does.
+    void createDatabase() const;
+    // Removes the database file (the program must not have it open).
+    void dropDatabase() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Creates the data module and every window as the program does at start,
+// and destroys them at the end of the scope.
+class Program {
+public:
+    Program();
+    ~Program();
+};
+
+// Runs a statement on a second connection of its own, committed at once,
+// and answers the first column of the first row as text (or empty).
+QString queryValue(const QString& database, const QString& sql);
+void execute(const QString& database, const QString& sql);
+
+}  // namespace testenv

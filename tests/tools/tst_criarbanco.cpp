@@ -1,0 +1,190 @@
+// pravolin-cli criar-banco: the database it makes, read back through the
+// server's own catalogue, and its refusal to touch an existing database.
+#include "support/testenv.h"
+
+#include "app/datamodule.h"
+#include "db/query.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(PRAVOLIN_CLI), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+}  // namespace
+
+class TestCriarBanco : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testenv::Sandbox> sandbox;
+
+    // Every column of the user tables as "TABLE.COLUMN TYPE", read from the catalogue.
+    QStringList catalogue() {
+        auto* dm = Datamodule1;
+        db::Query q;
+        q.setDatabase(dm->Base);
+        q.setTransaction(dm->Tra);
+        q.setSql({"select trim(rf.rdb$relation_name), trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$field_sub_type,",
+                  "  f.rdb$character_length, f.rdb$field_precision, f.rdb$field_scale, coalesce(rf.rdb$null_flag, 0)",
+                  "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source",
+                  "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name",
+                  "where coalesce(r.rdb$system_flag, 0) = 0 order by 1, rf.rdb$field_position"});
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QString type;
+            const int t = int(q.field(2).asInteger());
+            const int len = int(q.field(4).asInteger());
+            switch (t) {
+            case 8: type = q.field(6).asInteger() < 0 ? QStringLiteral("NUMERIC(%1,%2)").arg(q.field(5).asInteger()).arg(-q.field(6).asInteger()) : "INTEGER"; break;
+            case 16: type = QStringLiteral("NUMERIC(%1,%2)").arg(q.field(5).asInteger()).arg(-q.field(6).asInteger()); break;
+            case 37: type = QStringLiteral("VARCHAR(%1)").arg(len); break;
+            case 14: type = QStringLiteral("CHAR(%1)").arg(len); break;
+            case 12: type = "DATE"; break;
+            case 13: type = "TIME"; break;
+            case 261: type = QStringLiteral("BLOB SUB_TYPE %1").arg(q.field(3).asInteger()); break;
+            default: type = QStringLiteral("TYPE %1").arg(t);
+            }
+            out << QStringLiteral("%1.%2 %3%4").arg(q.field(0).asString(), q.field(1).asString(), type,
+                                                    q.field(7).asInteger() ? " NOT NULL" : "");
+        }
+        q.close();
+        return out;
+    }
+
+    QString one(const QString& sql) {
+        db::Query q;
+        q.setDatabase(Datamodule1->Base);
+        q.setTransaction(Datamodule1->Tra);
+        q.setSql({sql});
+        q.open();
+        QStringList rows;
+        for (; !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i) cols << q.field(i).asString().trimmed();
+            rows << cols.join('|');
+        }
+        q.close();
+        return rows.join(';');
+    }
+
+private slots:
+    void initTestCase() {
+        sandbox = std::make_unique<testenv::Sandbox>();
+        const Run r = cli({"criar-banco"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains(sandbox->databasePath()));
+        QVERIFY(QFile::exists(sandbox->databasePath()));
+        Datamodule1 = new TDatamodule1;
+        Datamodule1->Base->open();
+    }
+
+    void cleanupTestCase() {
+        delete Datamodule1;
+        Datamodule1 = nullptr;
+    }
+
+    void columnsTypesAndLengths() {
+        const QStringList expected = {
+            "AGENDAMENTOS.ID_AGENDAMENTO INTEGER NOT NULL", "AGENDAMENTOS.DATA DATE", "AGENDAMENTOS.HORAINICIAL TIME",
+            "AGENDAMENTOS.HORAFINAL TIME", "AGENDAMENTOS.HISTORICO VARCHAR(60)", "AGENDAMENTOS.STATUS VARCHAR(20)",
+            "CLIENTES.ID_CLIENTE INTEGER NOT NULL", "CLIENTES.CLIENTE VARCHAR(50)", "CLIENTES.EMAIL VARCHAR(60)",
+            "CLIENTES.EMAIL2 VARCHAR(60)", "CLIENTES.TELEFONE VARCHAR(20)", "CLIENTES.TELEFONE2 VARCHAR(20)",
+            "CLIENTES.OBS VARCHAR(100)", "CLIENTES.ENDERECO VARCHAR(60)", "CLIENTES.BAIRRO VARCHAR(30)",
+            "CLIENTES.CEP VARCHAR(10)", "CLIENTES.CIDADE VARCHAR(40)", "CLIENTES.UF VARCHAR(2)",
+            "CLIENTES.DATANASCIMENTO DATE", "CLIENTES.CPF VARCHAR(20)", "CLIENTES.PADRAO CHAR(1)",
+            "CLIENTES.FOTO_MARC BLOB SUB_TYPE 0", "CLIENTES.CNPJ VARCHAR(20)", "CLIENTES.CLASSIFICACAO VARCHAR(30)",
+            "CONFIGURACOES.ID_CONFIGURACAO INTEGER NOT NULL", "CONFIGURACOES.CONFIGURACAO1 CHAR(1)",
+            "CONFIGURACOES.CONFIGURACAO2 CHAR(1)", "CONFIGURACOES.CONFIGURACAO3 CHAR(1)",
+            "EMITENTE.ID_EMITENTE INTEGER NOT NULL", "EMITENTE.EMITENTE VARCHAR(50)", "EMITENTE.CPFCNPJ VARCHAR(20)",
+            "EMITENTE.CIDADE VARCHAR(40)", "EMITENTE.FOTO_MARC BLOB SUB_TYPE 0", "EMITENTE.OBS VARCHAR(100)",
+            "RECIBOS.ID_RECIBO INTEGER NOT NULL", "RECIBOS.EMITENTE VARCHAR(50)", "RECIBOS.CLIENTE VARCHAR(50)",
+            "RECIBOS.VALOR NUMERIC(18,2)", "RECIBOS.VALOREXTENSO VARCHAR(200)", "RECIBOS.DATARECIBO VARCHAR(100)",
+            "RECIBOS.LOCAL VARCHAR(30)", "RECIBOS.CPFCNPJCLIENTE VARCHAR(20)", "RECIBOS.CPFCNPJEMITENTE VARCHAR(20)",
+            "RECIBOS.OBS VARCHAR(100)", "RECIBOS.DATA DATE", "RECIBOS.HORA TIME", "RECIBOS.TIPO VARCHAR(20)",
+            "RECIBOS.REFERENTE VARCHAR(78)", "RECIBOS.REFERENTE2 VARCHAR(78)",
+            "TIPO.ID_TIPO INTEGER NOT NULL", "TIPO.TIPO VARCHAR(20)",
+            "TIPO2.ID_TIPO2 INTEGER NOT NULL", "TIPO2.TIPO2 VARCHAR(20)",
+            "USUARIO.CODIGO INTEGER NOT NULL", "USUARIO.USUARIO VARCHAR(60)", "USUARIO.SENHA VARCHAR(10)",
+            "USUARIO.SENHA_HASH VARCHAR(128)",
+        };
+        QCOMPARE(catalogue(), expected);
+    }
+
+    void keysGeneratorsCharsetAndPageSize() {
+        QCOMPARE(one("select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by 1"),
+                 QStringLiteral("GEN_AGENDAMENTOS_ID;GEN_CLIENTES_ID;GEN_EMITENTE_ID;GEN_RECIBOS_ID"));
+        QCOMPARE(one("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
+                     "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+                     "where rc.rdb$constraint_type = 'PRIMARY KEY' order by 1"),
+                 QStringLiteral("AGENDAMENTOS|ID_AGENDAMENTO;CLIENTES|ID_CLIENTE;CONFIGURACOES|ID_CONFIGURACAO;"
+                                "EMITENTE|ID_EMITENTE;RECIBOS|ID_RECIBO;TIPO|ID_TIPO;TIPO2|ID_TIPO2;USUARIO|CODIGO"));
+        QCOMPARE(one("select trim(rdb$character_set_name) from rdb$database"), QStringLiteral("WIN1252"));
+        QCOMPARE(one("select mon$page_size from mon$database"), QStringLiteral("4096"));
+        QCOMPARE(one("select gen_id(gen_recibos_id, 0) from rdb$database"), QStringLiteral("0"));
+    }
+
+    void initialRows() {
+        QCOMPARE(one("select id_tipo, tipo from tipo order by id_tipo"), QStringLiteral("1|PAGAMENTO;2|RECEBIMENTO"));
+        QCOMPARE(one("select id_tipo2, tipo2 from tipo2 order by id_tipo2"), QStringLiteral("1|FÍSICA;2|JURÍDICA"));
+        QCOMPARE(one("select codigo, usuario, coalesce(senha, '') from usuario"), QStringLiteral("1|veruzo|"));
+        QVERIFY(one("select senha_hash from usuario").startsWith("$argon2id$"));
+        QCOMPARE(one("select count(*) from recibos"), QStringLiteral("0"));
+    }
+
+    void refusesAnExistingDatabase() {
+        Datamodule1->Base->close();  // the engine lets only one process have the file open
+        const QByteArray before = fileHash(sandbox->databasePath());
+        const Run r = cli({"criar-banco"});
+        QVERIFY(r.exitCode != 0);
+        QVERIFY2(r.err.contains(QStringLiteral("já existe")), qPrintable(r.err));
+        QCOMPARE(fileHash(sandbox->databasePath()), before);
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown command") << QStringList{"apagar-tudo"};
+        QTest::newRow("extra argument") << QStringList{"criar-banco", "agora"};
+        QTest::newRow("nothing") << QStringList{};
+    }
+
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        const Run r = cli(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY((r.out + r.err).contains(QStringLiteral("Uso: pravolin-cli")));
+    }
+
+    void createsTheConfiguredDatabase() {
+        // CaminhoBD names another file: that one is made, the default left alone.
+        const QString other = sandbox->home() + "/outra pasta/BANCO.FDB";
+        sandbox->writeIni({"CaminhoBD=" + other});
+        const Run r = cli({"criar-banco"});
+        sandbox->writeIni({});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFile::exists(other));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCriarBanco)
+#include "tst_criarbanco.moc"
