@@ -168,6 +168,19 @@ void createDatabase(const db::fb::AttachSpec& spec, const QString& loginUser, co
             throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(spec.database));
         const QString folder = QFileInfo(spec.database).absolutePath();
         if (!QDir().mkpath(folder)) throw db::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
+    } else {
+        // A server answers a create over an existing database in several ways
+        // ("file exists", "object in use"); asking it to open the file first tells plainly.
+        IAttachment* existing = nullptr;
+        try {
+            existing = db::fb::attach(spec);
+        } catch (const db::Error&) {
+        }
+        if (existing) {
+            db::fb::Status st;
+            try { existing->detach(&st); } catch (const FbException&) { existing->release(); }
+            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(spec.database));
+        }
     }
     const QStringList rows = initialRows(loginUser, loginPassword);
     IAttachment* att = nullptr;

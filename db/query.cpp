@@ -801,9 +801,12 @@ void Query::runWrite(const QString& sqlText) {
         const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
         const int col = fieldIndex(old ? name.mid(4) : name);
         const int direct = fieldIndex(name);
-        if (direct >= 0) values.push_back(now[size_t(direct)]);
-        else if (col >= 0) values.push_back(old ? editOriginal_[size_t(col)] : now[size_t(col)]);
-        else throw Error(QStringLiteral("%1: parâmetro '%2' sem campo correspondente.").arg(objectName(), name));
+        const int index = direct >= 0 ? direct : col;
+        if (index < 0) throw Error(QStringLiteral("%1: parâmetro '%2' sem campo correspondente.").arg(objectName(), name));
+        const QVariant& v = direct < 0 && old ? editOriginal_[size_t(index)] : now[size_t(index)];
+        // Numerics are held scaled in the row; the parameter takes them as money.
+        const FieldInfo& f = fields_[size_t(index)];
+        values.push_back(f.type == FieldType::Numeric && v.isValid() ? QVariant::fromValue(Money::fromScaled(v.toLongLong(), f.scale)) : v);
     }
     fb::Status st;
     IStatement* stmt = nullptr;

@@ -19,7 +19,7 @@ servidor_sql_seguranca() {
 servidor_iniciar() {
   if servidor_ativo; then servidor_estava_ativo=1; as_root "$FB_INIT" stop >/dev/null; fi
   local senha; senha="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)"
-  servidor_sql_seguranca "create or alter user $SERVIDOR_USUARIO password '$senha'; commit;"
+  servidor_sql_seguranca "create or alter user $SERVIDOR_USUARIO password '$senha'; commit; grant create database to user $SERVIDOR_USUARIO; commit;"
   as_root install -d -m 2770 -o firebird -g firebird /tmp/firebird
   as_root "$FB_INIT" start >/dev/null
   for _ in $(seq 1 50); do

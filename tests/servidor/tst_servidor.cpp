@@ -119,8 +119,9 @@ private slots:
         QProcess cli;
         cli.start(QStringLiteral(PRAVOLIN_CLI), {"criar-banco"});
         QVERIFY(cli.waitForFinished(60000));
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
         QVERIFY(cli.exitCode() != 0);
-        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("já existe")));
+        QVERIFY2(err.contains(QStringLiteral("já existe")), qPrintable(err));
     }
 };
 
