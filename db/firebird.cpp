@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <clocale>
 #include <cstdlib>
+#include <langinfo.h>
 #include <unistd.h>
 
 using namespace Firebird;
@@ -76,7 +78,17 @@ IXpbBuilder* buildDpb(ThrowStatusWrapper* st, const AttachSpec& spec, int pageSi
     return dpb;
 }
 
+// Database paths go to the library as UTF-8, but it reads them in the C
+// library's character set, which stays ASCII when the user's locale is not
+// installed: a folder such as "Área de Trabalho" is then refused ("Cannot
+// transliterate character between character sets"). The library fixes that
+// set at its first attach, so it is made UTF-8 before every attach.
+static void utf8FileNames() {
+    if (qstrcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 static QByteArray databaseArgument(const AttachSpec& spec) {
+    utf8FileNames();
     return spec.embedded() ? QFile::encodeName(spec.database) : spec.database.toUtf8();
 }
 

@@ -1,0 +1,543 @@
+// The shared queries of the data module as the windows use them: states and
+// the notices of the data sources, keys from generators, commit retaining,
+// locate, delete, lock conflicts with another program, and closing the
+// connection. Everything runs on a real embedded Firebird database.
+#include "support/testenv.h"
+#include "outraconexao.h"
+
+#include "app/datamodule.h"
+#include "db/error.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using State = db::Query::State;
+
+qint64 idRecibo(db::Query* q) { return q->fieldByName("ID_RECIBO").asInteger(); }
+QString emitente(db::Query* q) { return q->fieldByName("EMITENTE").asString(); }
+
+// The EMITENTE of every row of the query, from the first, leaving it on the last.
+QStringList emitentes(db::Query* q) {
+    QStringList out;
+    for (q->first(); !q->eof(); q->next()) out << emitente(q);
+    return out;
+}
+
+}  // namespace
+
+class TestDados : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testenv::Sandbox> sandbox;
+
+    QString banco() const { return sandbox->databasePath(); }
+    QString valor(const QString& sql) const { return testenv::queryValue(banco(), sql); }
+    qint64 gerador(const char* nome) const {
+        return valor(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(QLatin1String(nome))).toLongLong();
+    }
+    // Receipts written and committed by another program, with keys far above
+    // what the generator gives in these tests.
+    void semearRecibos(const QList<QPair<int, QString>>& linhas) {
+        QStringList cmds;
+        for (const auto& [id, nome] : linhas)
+            cmds << QStringLiteral("INSERT INTO RECIBOS (ID_RECIBO, EMITENTE) VALUES (%1, %2)").arg(id).arg(literal(nome));
+        executarEConfirmar(banco(), cmds);
+    }
+    // Recibos re-queried in key order, as a window does.
+    db::Query* recibosPorId() {
+        db::Query* r = Datamodule1->Recibos;
+        r->close();
+        r->setSql({"SELECT * FROM RECIBOS", "ORDER BY ID_RECIBO"});
+        r->open();
+        return r;
+    }
+    // A new receipt posted and committed the way the receipt editor saves one.
+    qint64 gravarRecibo(const QString& nome) {
+        db::Query* r = Datamodule1->Recibos;
+        r->insert();
+        r->fieldByName("EMITENTE").setAsString(nome);
+        r->edit();
+        r->post();
+        r->applyUpdates();
+        Datamodule1->Tra->commitRetaining();
+        return idRecibo(r);
+    }
+
+private slots:
+    void initTestCase() {
+        sandbox = std::make_unique<testenv::Sandbox>();
+        sandbox->createDatabase();
+    }
+
+    void init() {
+        executarEConfirmar(banco(), {"DELETE FROM RECIBOS", "DELETE FROM CLIENTES", "DELETE FROM EMITENTE"});
+        Datamodule1 = new TDatamodule1;
+    }
+
+    void cleanup() {
+        delete Datamodule1;
+        Datamodule1 = nullptr;
+    }
+
+    // ------------------------------------------------------------ states
+
+    void statesAndDataSourceNotices() {
+        semearRecibos({{1001, "PRIMEIRO"}, {1002, "SEGUNDO"}, {1003, "TERCEIRO"}});
+        db::Query* q = Datamodule1->Recibos;
+        QVERIFY(!Datamodule1->Base->connected());
+        QVERIFY(!Datamodule1->Tra->active());
+        QCOMPARE(q->state(), State::Inactive);
+        q->setSql({"SELECT * FROM RECIBOS", "ORDER BY ID_RECIBO"});
+
+        struct Passo {
+            const char* nome;
+            std::function<void()> acao;
+            State estado;
+            qint64 id;         // ID_RECIBO of the current row afterwards, 0 for none
+            bool avisaLinha;   // the data source reports a new current row or new values
+        };
+        // Each step starts where the step before left the query.
+        const std::vector<Passo> passos = {
+            {"open", [&] { q->open(); }, State::Browse, 1001, true},
+            {"next", [&] { q->next(); }, State::Browse, 1002, true},
+            {"last", [&] { q->last(); }, State::Browse, 1003, true},
+            {"prior", [&] { q->prior(); }, State::Browse, 1002, true},
+            {"first", [&] { q->first(); }, State::Browse, 1001, true},
+            {"next", [&] { q->next(); }, State::Browse, 1002, true},
+            {"insert", [&] { q->insert(); }, State::Insert, 0, true},
+            {"cancel insert", [&] { q->cancel(); }, State::Browse, 1002, true},
+            {"edit", [&] { q->edit(); }, State::Edit, 1002, false},
+            {"edit while editing", [&] { q->edit(); }, State::Edit, 1002, false},
+            {"cancel edit", [&] { q->cancel(); }, State::Browse, 1002, true},
+            {"open while open", [&] { q->open(); }, State::Browse, 1002, false},
+            {"close", [&] { q->close(); }, State::Inactive, 0, true},
+        };
+        for (const Passo& p : passos) {
+            const State antes = q->state();
+            QSignalSpy linha(Datamodule1->DSrecibos, &db::DataSource::dataChanged);
+            QSignalSpy estado(Datamodule1->DSrecibos, &db::DataSource::stateChanged);
+            p.acao();
+            QVERIFY2(q->state() == p.estado, p.nome);
+            QVERIFY2(q->isOpen() == (p.estado != State::Inactive), p.nome);
+            QVERIFY2((estado.count() > 0) == (antes != p.estado), p.nome);
+            if (p.avisaLinha) QVERIFY2(linha.count() > 0, p.nome);
+            if (p.estado == State::Inactive) continue;
+            if (p.id) {
+                QVERIFY2(idRecibo(q) == p.id, p.nome);
+            } else {
+                for (int i = 0; i < q->fieldCount(); ++i) QVERIFY2(q->field(i).isNull(), p.nome);
+            }
+        }
+        // The first open connected and started the transaction; closing the query ends neither.
+        QVERIFY(Datamodule1->Base->connected());
+        QVERIFY(Datamodule1->Tra->active());
+    }
+
+    void fieldWritesAndPostNotifyBoundControls() {
+        db::Query* q = recibosPorId();
+        db::DataSource* ds = Datamodule1->DSrecibos;
+        QSignalSpy campo(ds, &db::DataSource::fieldChanged);
+
+        // Writing needs inserting or editing.
+        QVERIFY_THROWS_EXCEPTION(db::Error, q->fieldByName("EMITENTE").setAsString("FORA DE EDIÇÃO"));
+        QCOMPARE(campo.count(), 0);
+
+        q->insert();
+        for (const char* nome : {"EMITENTE", "VALOR", "DATA"}) {
+            campo.clear();
+            if (QByteArray(nome) == "VALOR") q->fieldByName(nome).setAsMoney(db::Money::fromCents(1050));
+            else if (QByteArray(nome) == "DATA") q->fieldByName(nome).setAsDate(QDate(2024, 2, 29));
+            else q->fieldByName(nome).setAsString("MARIA");
+            QCOMPARE(campo.count(), 1);
+            QCOMPARE(campo.at(0).at(0).toInt(), q->fieldIndex(nome));
+        }
+
+        // A bound control writes what it shows when the post asks for it.
+        int pedidos = 0;
+        const auto link = connect(ds, &db::DataSource::updateRecord, this, [&] {
+            ++pedidos;
+            q->fieldByName("CLIENTE").setAsString("DIGITADO NA CAIXA");
+        });
+        q->post();
+        disconnect(link);
+        QCOMPARE(pedidos, 1);
+        QCOMPARE(q->state(), State::Browse);
+        Datamodule1->Tra->commitRetaining();
+        QCOMPARE(valor(QStringLiteral("SELECT CLIENTE || '|' || EMITENTE || '|' || VALOR || '|' || DATA FROM RECIBOS WHERE ID_RECIBO = %1")
+                           .arg(idRecibo(q))),
+                 QStringLiteral("DIGITADO NA CAIXA|MARIA|10.50|2024-02-29"));
+    }
+
+    void editOnAnEmptyQueryStartsAnInsert() {
+        db::Query* e = Datamodule1->Emitente;  // the issuer register opens it with its initial text
+        e->open();
+        QVERIFY(e->isEmpty());
+        const qint64 antes = gerador("GEN_EMITENTE_ID");
+        // The save step: edit, post, apply updates, commit retaining.
+        e->edit();
+        QCOMPARE(e->state(), State::Insert);
+        e->fieldByName("EMITENTE").setAsString("PADARIA SÃO JOÃO");
+        e->edit();
+        QCOMPARE(e->state(), State::Insert);
+        e->post();
+        e->applyUpdates();
+        Datamodule1->Tra->commitRetaining();
+        QCOMPARE(e->fieldByName("ID_EMITENTE").asInteger(), antes + 1);
+        QCOMPARE(valor(QStringLiteral("SELECT EMITENTE FROM EMITENTE WHERE ID_EMITENTE = %1").arg(antes + 1)),
+                 QStringLiteral("PADARIA SÃO JOÃO"));
+    }
+
+    void closeDropsWhatWasNotPosted_data() {
+        QTest::addColumn<bool>("inserindo");
+        QTest::newRow("insert") << true;
+        QTest::newRow("edit") << false;
+    }
+
+    void closeDropsWhatWasNotPosted() {
+        QFETCH(bool, inserindo);
+        semearRecibos({{1001, "ORIGINAL"}});
+        db::Query* q = recibosPorId();
+        if (inserindo) q->insert();
+        else q->edit();
+        q->fieldByName("EMITENTE").setAsString("NÃO GRAVADO");
+        q->close();
+        QCOMPARE(q->state(), State::Inactive);
+        Datamodule1->Tra->commitRetaining();
+        q->open();
+        QCOMPARE(emitentes(q), QStringList{"ORIGINAL"});
+        Datamodule1->Base->close();  // commits: still nothing of it
+        QCOMPARE(valor("SELECT LIST(EMITENTE) FROM RECIBOS"), QStringLiteral("ORIGINAL"));
+    }
+
+    // ------------------------------------------------------------ keys
+
+    void keyIsTakenAtPostAndNotAtInsert() {
+        db::Query* q = recibosPorId();
+        const qint64 g = gerador("GEN_RECIBOS_ID");
+
+        q->insert();
+        QVERIFY(q->fieldByName("ID_RECIBO").isNull());
+        QCOMPARE(gerador("GEN_RECIBOS_ID"), g);
+        q->fieldByName("EMITENTE").setAsString("DESISTIU");
+        q->cancel();
+        QCOMPARE(gerador("GEN_RECIBOS_ID"), g);  // a cancelled insert takes no number
+
+        QSignalSpy campo(Datamodule1->DSrecibos, &db::DataSource::fieldChanged);
+        QCOMPARE(gravarRecibo("PRIMEIRO"), g + 1);
+        QVERIFY(campo.contains(QVariantList{q->fieldIndex("ID_RECIBO")}));  // the key box shows the number
+        QCOMPARE(gravarRecibo("SEGUNDO"), g + 2);
+        QCOMPARE(gerador("GEN_RECIBOS_ID"), g + 2);
+        QCOMPARE(valor(QStringLiteral("SELECT LIST(ID_RECIBO || '=' || EMITENTE) FROM (SELECT * FROM RECIBOS ORDER BY ID_RECIBO)")),
+                 QStringLiteral("%1=PRIMEIRO,%2=SEGUNDO").arg(g + 1).arg(g + 2));
+    }
+
+    void failedInsertKeepsItsKeyForTheNextPost() {
+        db::Query* q = recibosPorId();
+        const qint64 g = gerador("GEN_RECIBOS_ID");
+        // Another program has already stored a receipt under the next number.
+        semearRecibos({{int(g + 1), "DO OUTRO PROGRAMA"}});
+
+        q->insert();
+        q->fieldByName("EMITENTE").setAsString("MEU RECIBO");
+        QVERIFY_THROWS_EXCEPTION(db::Error, q->post());
+        QCOMPARE(q->state(), State::Insert);
+        QCOMPARE(idRecibo(q), g + 1);
+        QCOMPARE(emitente(q), QStringLiteral("MEU RECIBO"));
+
+        executarEConfirmar(banco(), {QStringLiteral("DELETE FROM RECIBOS WHERE ID_RECIBO = %1").arg(g + 1)});
+        q->post();
+        Datamodule1->Tra->commitRetaining();
+        QCOMPARE(idRecibo(q), g + 1);
+        QCOMPARE(gerador("GEN_RECIBOS_ID"), g + 1);  // no second number was taken
+        QCOMPARE(valor(QStringLiteral("SELECT EMITENTE FROM RECIBOS WHERE ID_RECIBO = %1").arg(g + 1)), QStringLiteral("MEU RECIBO"));
+    }
+
+    void numbersOfDeletedRowsAreNotGivenAgain() {
+        db::Query* q = recibosPorId();
+        gravarRecibo("A");
+        const qint64 ultimo = gravarRecibo("B");
+        q->deleteRow();
+        Datamodule1->Tra->commitRetaining();
+        QCOMPARE(gravarRecibo("C"), ultimo + 1);
+    }
+
+    // ------------------------------------------------------------ transaction
+
+    void commitRetainingKeepsTransactionQueriesAndRows() {
+        semearRecibos({{1001, "UM"}, {1002, "DOIS"}, {1003, "TRES"}});
+        db::Query* q = recibosPorId();
+        q->next();
+        q->edit();
+        q->fieldByName("EMITENTE").setAsString("DOIS ALTERADO");
+        q->post();
+        QVERIFY(q->canFetchMore());  // the third row is still on the server
+
+        const QString sql = QStringLiteral("SELECT EMITENTE FROM RECIBOS WHERE ID_RECIBO = 1002");
+        QCOMPARE(valor(sql), QStringLiteral("DOIS"));  // not committed yet
+        Datamodule1->Tra->commitRetaining();
+        QCOMPARE(valor(sql), QStringLiteral("DOIS ALTERADO"));
+
+        QVERIFY(Datamodule1->Tra->active());
+        QCOMPARE(q->state(), State::Browse);
+        QCOMPARE(idRecibo(q), 1002);
+        QCOMPARE(emitente(q), QStringLiteral("DOIS ALTERADO"));
+        q->next();  // the cursor is still usable
+        QCOMPARE(idRecibo(q), 1003);
+        q->prior();
+        q->edit();  // and so are the rows already read
+        q->fieldByName("EMITENTE").setAsString("DOIS DE NOVO");
+        q->post();
+        Datamodule1->Tra->commitRetaining();
+        QCOMPARE(valor(sql), QStringLiteral("DOIS DE NOVO"));
+    }
+
+    void closingTheConnectionCommitsAndTheNextOpenReconnects() {
+        semearRecibos({{1001, "EXISTENTE"}});
+        db::Query* r = recibosPorId();
+        db::Query* c = Datamodule1->Clientes;
+        c->open();
+        r->insert();
+        r->fieldByName("EMITENTE").setAsString("POSTADO SEM COMMIT");
+        r->post();
+        c->insert();
+        c->fieldByName("CLIENTE").setAsString("NUNCA POSTADO");
+        QSignalSpy estado(Datamodule1->DSrecibos, &db::DataSource::stateChanged);
+
+        Datamodule1->Base->close();
+        QVERIFY(!Datamodule1->Base->connected());
+        QVERIFY(!Datamodule1->Tra->active());
+        QCOMPARE(r->state(), State::Inactive);
+        QCOMPARE(c->state(), State::Inactive);
+        QVERIFY(estado.count() > 0);
+        QCOMPARE(valor("SELECT COUNT(*) FROM RECIBOS WHERE EMITENTE = 'POSTADO SEM COMMIT'"), QStringLiteral("1"));
+        QCOMPARE(valor("SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("0"));
+
+        // Twice: the second connection must be as good as the first.
+        for (int volta = 0; volta < 2; ++volta) {
+            c->open();
+            QVERIFY(Datamodule1->Base->connected());
+            QVERIFY(Datamodule1->Tra->active());
+            QCOMPARE(r->state(), State::Inactive);  // re-opened by its window, not by the connection
+            r->open();
+            QCOMPARE(emitentes(r), (QStringList{"POSTADO SEM COMMIT", "EXISTENTE"}));  // generated keys are low
+            QVERIFY(r->locate("EMITENTE", "EXISTENTE"));
+            r->edit();
+            r->fieldByName("OBS").setAsString(QStringLiteral("volta %1").arg(volta));
+            r->post();
+            Datamodule1->Base->close();
+            QCOMPARE(valor("SELECT OBS FROM RECIBOS WHERE ID_RECIBO = 1001"), QStringLiteral("volta %1").arg(volta));
+        }
+    }
+
+    // ------------------------------------------------------------ locate
+
+    void locate_data() {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<int>("achado");  // ID_CLIENTE found, 0 for no match
+
+        QTest::newRow("exact text") << "CLIENTE" << QVariant("Ana Souza") << 2002;
+        QTest::newRow("other letter case") << "CLIENTE" << QVariant("ana souza") << 0;
+        QTest::newRow("accents matter") << "CLIENTE" << QVariant("JOAO") << 0;
+        QTest::newRow("accented") << "CLIENTE" << QVariant("JOÃO") << 2003;
+        QTest::newRow("stored with a trailing blank") << "CLIENTE" << QVariant("MARIA ") << 2004;
+        QTest::newRow("not trimmed") << "CLIENTE" << QVariant("MARIA") << 0;
+        QTest::newRow("leading blank") << "CLIENTE" << QVariant(" JOÃO") << 0;
+        QTest::newRow("prefix only") << "CLIENTE" << QVariant("ANA") << 0;
+        QTest::newRow("first of two equal rows") << "CLIENTE" << QVariant("REPETIDO") << 2005;
+        QTest::newRow("as long as the column") << "CLIENTE" << QVariant(QString(50, 'X')) << 2007;
+        QTest::newRow("longer than the column") << "CLIENTE" << QVariant(QString(51, 'X')) << 0;
+        QTest::newRow("by key") << "ID_CLIENTE" << QVariant(2003) << 2003;
+        QTest::newRow("by key, no such row") << "ID_CLIENTE" << QVariant(9999) << 0;
+        QTest::newRow("column name in other case") << "cliente" << QVariant("JOÃO") << 2003;
+    }
+
+    void locate() {
+        QFETCH(QString, coluna);
+        QFETCH(QVariant, valor);
+        QFETCH(int, achado);
+        executarEConfirmar(banco(), {
+            "INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE) VALUES (2001, 'ANA SOUZA')",
+            "INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE) VALUES (2002, 'Ana Souza')",
+            QStringLiteral("INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE) VALUES (2003, 'JOÃO')"),
+            "INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE) VALUES (2004, 'MARIA ')",
+            "INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE) VALUES (2005, 'REPETIDO')",
+            "INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE) VALUES (2006, 'REPETIDO')",
+            QStringLiteral("INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE) VALUES (2007, '%1')").arg(QString(50, 'X')),
+        });
+        db::Query* c = Datamodule1->Clientes;
+        c->setSql({"SELECT * FROM CLIENTES", "ORDER BY ID_CLIENTE"});
+        c->open();
+        c->last();  // the search starts at the first row, wherever the query stands
+        QCOMPARE(c->fieldByName("ID_CLIENTE").asInteger(), 2007);
+
+        QCOMPARE(c->locate(coluna, valor), achado != 0);
+        QCOMPARE(c->fieldByName("ID_CLIENTE").asInteger(), achado ? achado : 2007);
+        QCOMPARE(c->state(), State::Browse);
+    }
+
+    void locateReadsRowsNotFetchedYet() {
+        // 600 clients from another program, in one block.
+        executarEConfirmar(banco(), {
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+            "  WHILE (I < 600) DO BEGIN "
+            "    INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE) VALUES (:I + 3000, 'CLIENTE ' || LPAD(:I, 3, '0')); "
+            "    I = I + 1; "
+            "  END "
+            "END"});
+        db::Query* c = Datamodule1->Clientes;
+        c->setSql({"SELECT * FROM CLIENTES", "ORDER BY CLIENTE"});
+        c->open();
+        c->next();
+        QVERIFY(c->fetchedCount() < 600);
+        QVERIFY(c->locate("CLIENTE", "CLIENTE 598"));
+        QCOMPARE(c->fieldByName("ID_CLIENTE").asInteger(), 3598);
+        c->next();
+        QCOMPARE(c->fieldByName("CLIENTE").asString(), QStringLiteral("CLIENTE 599"));
+        QVERIFY(!c->locate("CLIENTE", "CLIENTE 600"));
+        QCOMPARE(c->fieldByName("ID_CLIENTE").asInteger(), 3599);
+        QCOMPARE(c->recordCount(), 600);
+    }
+
+    // ------------------------------------------------------------ delete
+
+    void deleteMakesTheFollowingRowCurrent_data() {
+        QTest::addColumn<int>("apagar");      // ID_RECIBO of the row deleted
+        QTest::addColumn<int>("atual");       // the current row afterwards, 0 for none
+        QTest::addColumn<QStringList>("resto");
+        QTest::newRow("first, the next one not read yet") << 1001 << 1002 << QStringList{"DOIS", "TRES"};
+        QTest::newRow("middle") << 1002 << 1003 << QStringList{"UM", "TRES"};
+        QTest::newRow("last: the new last") << 1003 << 1002 << QStringList{"UM", "DOIS"};
+    }
+
+    void deleteMakesTheFollowingRowCurrent() {
+        QFETCH(int, apagar);
+        QFETCH(int, atual);
+        QFETCH(QStringList, resto);
+        semearRecibos({{1001, "UM"}, {1002, "DOIS"}, {1003, "TRES"}});
+        db::Query* q = recibosPorId();
+        if (apagar != 1001) QVERIFY(q->locate("ID_RECIBO", apagar));
+        QSignalSpy linha(Datamodule1->DSrecibos, &db::DataSource::dataChanged);
+        q->deleteRow();
+        Datamodule1->Tra->commitRetaining();
+        QVERIFY(linha.count() > 0);
+        QCOMPARE(q->state(), State::Browse);
+        QCOMPARE(idRecibo(q), atual);
+
+        // The program ends at once: the row does not come back.
+        delete Datamodule1;
+        Datamodule1 = new TDatamodule1;
+        QCOMPARE(emitentes(recibosPorId()), resto);
+    }
+
+    void deletingTheOnlyRowLeavesTheQueryEmpty() {
+        semearRecibos({{1001, "SOZINHO"}});
+        db::Query* q = recibosPorId();
+        q->deleteRow();
+        Datamodule1->Tra->commitRetaining();
+        QVERIFY(q->isEmpty());
+        QVERIFY(q->eof());
+        QCOMPARE(q->recordCount(), 0);
+        QCOMPARE(valor("SELECT COUNT(*) FROM RECIBOS"), QStringLiteral("0"));
+    }
+
+    // ------------------------------------------------------------ SQL text
+
+    void linesOfTheSqlTextFormOneStatement() {
+        semearRecibos({{1001, "UM"}, {1002, "DOIS"}, {1003, "TRES"}});
+        db::Query* q = Datamodule1->Recibos;
+        q->setSql({"SELECT * FROM RECIBOS", "ORDER BY ID_RECIBO DESC"});
+        q->open();
+        QCOMPARE(emitentes(q), (QStringList{"TRES", "DOIS", "UM"}));
+
+        // The text of an open query stays as it is.
+        QVERIFY_THROWS_EXCEPTION(db::Error, q->setSql({"SELECT * FROM CLIENTES"}));
+        QCOMPARE(q->sql(), (QStringList{"SELECT * FROM RECIBOS", "ORDER BY ID_RECIBO DESC"}));
+
+        // Built line by line, as the lookups do.
+        q->close();
+        q->clearSql();
+        q->addSql("SELECT * FROM RECIBOS");
+        q->addSql("WHERE EMITENTE LIKE '" + QStringLiteral("D") + "%'");
+        q->addSql("ORDER BY EMITENTE");
+        q->open();
+        QCOMPARE(emitentes(q), QStringList{"DOIS"});
+    }
+
+    void aBrokenStatementLeavesTheQueryClosed() {
+        db::Query* c = Datamodule1->Clientes;
+        c->setSql({"SELECT * FROM CLIENTES WHERE CLIENTE LIKE 'D'AVILA%'"});
+        try {
+            c->open();
+            QFAIL("the server accepted a broken statement");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().contains("Token unknown") || e.message().contains("syntax"), qPrintable(e.message()));
+        }
+        QCOMPARE(c->state(), State::Inactive);
+        c->setSql({"SELECT * FROM CLIENTES WHERE CLIENTE LIKE 'D''AVILA%'"});
+        c->open();
+        QCOMPARE(c->state(), State::Browse);
+    }
+
+    // ------------------------------------------------------------ other programs
+
+    void aRowLockedByAnotherProgram_data() {
+        QTest::addColumn<bool>("apagando");   // delete instead of post
+        QTest::addColumn<bool>("confirma");   // the other program commits instead of rolling back
+        QTest::newRow("post, the other commits") << false << true;
+        QTest::newRow("post, the other rolls back") << false << false;
+        QTest::newRow("delete, the other commits") << true << true;
+    }
+
+    void aRowLockedByAnotherProgram() {
+        QFETCH(bool, apagando);
+        QFETCH(bool, confirma);
+        semearRecibos({{1001, "ORIGINAL"}, {1002, "OUTRO"}});
+        db::Query* q = recibosPorId();
+        if (!apagando) {
+            q->edit();
+            q->fieldByName("EMITENTE").setAsString("DIGITADO AQUI");
+        }
+
+        auto outro = std::make_unique<OutraConexao>(banco());
+        outro->executar("UPDATE RECIBOS SET OBS = 'TRAVADO' WHERE ID_RECIBO = 1001");
+
+        try {
+            if (apagando) q->deleteRow();
+            else q->post();
+            QFAIL("the write went through a row another transaction holds");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().contains("update conflicts with concurrent update") || e.message().contains("deadlock"),
+                     qPrintable(e.message()));
+            QCOMPARE(e.gdsCode(), 335544336L);  // isc_deadlock
+        }
+        QCOMPARE(q->state(), apagando ? State::Browse : State::Edit);
+        QCOMPARE(idRecibo(q), 1001);
+        QCOMPARE(emitente(q), apagando ? QStringLiteral("ORIGINAL") : QStringLiteral("DIGITADO AQUI"));
+
+        if (confirma) outro->transacao.commit();
+        else outro->transacao.rollback();
+        outro.reset();
+
+        if (apagando) q->deleteRow();
+        else q->post();
+        Datamodule1->Tra->commitRetaining();
+        QCOMPARE(valor("SELECT LIST(EMITENTE) FROM RECIBOS"), apagando ? QStringLiteral("OUTRO") : QStringLiteral("DIGITADO AQUI,OUTRO"));
+    }
+
+    void committedWorkOfAnotherProgramIsSeenOnReopen() {
+        db::Query* q = recibosPorId();
+        QVERIFY(q->isEmpty());
+        semearRecibos({{1001, "DE FORA"}});
+        q->close();
+        q->open();
+        QCOMPARE(emitentes(q), QStringList{"DE FORA"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDados)
+#include "tst_dados.moc"
