@@ -104,8 +104,9 @@ QVariant normalise(const FieldInfo& f, const QVariant& v) {
         if (v.userType() == qMetaTypeId<Money>()) return v.value<Money>().toScaled(f.scale);
         if (v.typeId() == QMetaType::QString) {
             if (v.toString().trimmed().isEmpty()) return {};
-            auto m = Money::parse(v.toString());
-            if (!m) m = Money::parse(v.toString(), QLocale::c());
+            // In the user's locale only: read as "1,234.00", "1,234" typed in
+            // Brazil would be stored as a thousand times the amount.
+            const auto m = Money::parse(v.toString());
             if (!m) throw bad();
             return m->toScaled(f.scale);
         }
@@ -867,6 +868,12 @@ void Query::cancel() {
 
 void Query::deleteRow() {
     ensureOpen("delete");
+    // A new row not posted yet is not in the database: deleting it only drops
+    // it, and the row current before the insert stays.
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
     if (isEditing()) cancel();
     if (isEmpty()) throw Error(QStringLiteral("Não há registro para excluir (%1).").arg(objectName()));
     editOriginal_ = rows_[size_t(current_)];

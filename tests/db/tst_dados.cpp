@@ -406,27 +406,35 @@ private slots:
     // ------------------------------------------------------------ delete
 
     void deleteMakesTheFollowingRowCurrent_data() {
-        QTest::addColumn<int>("apagar");      // ID_RECIBO of the row deleted
-        QTest::addColumn<int>("atual");       // the current row afterwards, 0 for none
+        QTest::addColumn<int>("linha");       // ID_RECIBO of the current row when delete is called
+        QTest::addColumn<QString>("antes");   // "insert" or "edit" called on it first, with a change
+        QTest::addColumn<int>("atual");       // the current row afterwards
         QTest::addColumn<QStringList>("resto");
-        QTest::newRow("first, the next one not read yet") << 1001 << 1002 << QStringList{"DOIS", "TRES"};
-        QTest::newRow("middle") << 1002 << 1003 << QStringList{"UM", "TRES"};
-        QTest::newRow("last: the new last") << 1003 << 1002 << QStringList{"UM", "DOIS"};
+        QTest::newRow("first, the next one not read yet") << 1001 << "" << 1002 << QStringList{"DOIS", "TRES"};
+        QTest::newRow("middle") << 1002 << "" << 1003 << QStringList{"UM", "TRES"};
+        QTest::newRow("last: the new last") << 1003 << "" << 1002 << QStringList{"UM", "DOIS"};
+        QTest::newRow("being edited: deleted as read") << 1002 << "edit" << 1003 << QStringList{"UM", "TRES"};
+        QTest::newRow("a new row not posted: only dropped") << 1002 << "insert" << 1002 << QStringList{"UM", "DOIS", "TRES"};
     }
 
     void deleteMakesTheFollowingRowCurrent() {
-        QFETCH(int, apagar);
+        QFETCH(int, linha);
+        QFETCH(QString, antes);
         QFETCH(int, atual);
         QFETCH(QStringList, resto);
         semearRecibos({{1001, "UM"}, {1002, "DOIS"}, {1003, "TRES"}});
         db::Query* q = recibosPorId();
-        if (apagar != 1001) QVERIFY(q->locate("ID_RECIBO", apagar));
-        QSignalSpy linha(Datamodule1->DSrecibos, &db::DataSource::dataChanged);
+        if (linha != 1001) QVERIFY(q->locate("ID_RECIBO", linha));
+        if (antes == "insert") q->insert();
+        if (antes == "edit") q->edit();
+        if (!antes.isEmpty()) q->fieldByName("EMITENTE").setAsString("MUDADO");
+        QSignalSpy aviso(Datamodule1->DSrecibos, &db::DataSource::dataChanged);
         q->deleteRow();
         Datamodule1->Tra->commitRetaining();
-        QVERIFY(linha.count() > 0);
+        QVERIFY(aviso.count() > 0);
         QCOMPARE(q->state(), State::Browse);
         QCOMPARE(idRecibo(q), atual);
+        QCOMPARE(q->recordCount(), resto.size());
 
         // The program ends at once: the row does not come back.
         delete Datamodule1;

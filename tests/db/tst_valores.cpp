@@ -190,6 +190,14 @@ private slots:
             QCOMPARE(r->fieldByName("VALOR").asMoney(), m);
             QCOMPARE(r->fieldByName("VALOR").asString(), digitado);
         }
+
+        // Saving a change of another column writes the amount back as it was read.
+        QVERIFY(r->locate("ID_RECIBO", porValor));
+        r->edit();
+        r->fieldByName("OBS").setAsString("OUTRA COLUNA");
+        salvar(r);
+        QCOMPARE(valor(QStringLiteral("SELECT CAST(VALOR AS VARCHAR(30)) FROM RECIBOS WHERE ID_RECIBO = %1").arg(porValor)), gravado);
+        QVERIFY(r->locate("VALOR", QVariant::fromValue(m)));
     }
 
     // ------------------------------------------------------------ texts
@@ -296,6 +304,17 @@ private slots:
         r->cancel();
         QCOMPARE(valor(QStringLiteral("SELECT EMITENTE FROM RECIBOS WHERE ID_RECIBO = %1").arg(r->fieldByName("ID_RECIBO").asInteger())),
                  QStringLiteral("ANTES"));
+
+        // Typed into a lookup's search box, it reaches the statement text.
+        db::Query* c = Datamodule1->Clientes;
+        c->setSql({"SELECT * FROM CLIENTES", "WHERE CLIENTE LIKE '" + texto + "%'"});
+        try {
+            c->open();
+            QFAIL("a statement the database cannot read was sent");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().contains(caractere), qPrintable(e.message()));
+        }
+        QCOMPARE(c->state(), db::Query::State::Inactive);
     }
 
     void textsWindows1252HoldsAreAccepted() {
@@ -308,6 +327,50 @@ private slots:
         QCOMPARE(db::firstUnencodable1252(todos), QString());
         QCOMPARE(db::decode1252(db::encode1252(todos)), todos);
         QCOMPARE(db::encode1252(QStringLiteral("€ç")), QByteArray("\x80\xe7"));
+    }
+
+    // ------------------------------------------------------------ typed values
+
+    void typedTextIntoColumnsOfOtherTypes_data() {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("lido");        // as the program shows it; empty: refused
+        QTest::addColumn<QString>("noServidor");  // as the server holds it
+        QTest::newRow("date") << "DATA" << "29/02/2024" << "29/02/2024" << "2024-02-29";
+        QTest::newRow("date without zeros") << "DATA" << "5/3/2024" << "05/03/2024" << "2024-03-05";
+        QTest::newRow("date in ISO form") << "DATA" << "2024-12-31" << "31/12/2024" << "2024-12-31";
+        QTest::newRow("date with two-digit year") << "DATA" << "15/03/24" << "15/03/2024" << "2024-03-15";
+        QTest::newRow("no such date") << "DATA" << "30/02/2024" << "" << "";
+        QTest::newRow("not a date") << "DATA" << "amanhã" << "" << "";
+        QTest::newRow("time") << "HORA" << "23:59:59" << "23:59:59" << "23:59:59.0000";
+        QTest::newRow("time without seconds") << "HORA" << "08:05" << "08:05:00" << "08:05:00.0000";
+        QTest::newRow("no such time") << "HORA" << "24:30" << "" << "";
+        QTest::newRow("amount") << "VALOR" << "1.234,5" << "1.234,50" << "1234.50";
+        QTest::newRow("amount with three decimals") << "VALOR" << "1,234" << "" << "";
+        QTest::newRow("key as text") << "ID_RECIBO" << "12a" << "" << "";
+    }
+
+    void typedTextIntoColumnsOfOtherTypes() {
+        QFETCH(QString, coluna);
+        QFETCH(QString, digitado);
+        QFETCH(QString, lido);
+        QFETCH(QString, noServidor);
+        db::Query* r = recibos();
+        r->insert();
+        r->fieldByName("EMITENTE").setAsString("DIGITANDO");
+        if (lido.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(db::Error, r->fieldByName(coluna).setAsString(digitado));
+            QVERIFY(r->fieldByName(coluna).isNull());
+            QCOMPARE(r->state(), db::Query::State::Insert);
+            return;
+        }
+        r->fieldByName(coluna).setAsString(digitado);
+        QCOMPARE(r->fieldByName(coluna).asString(), lido);
+        salvar(r);
+        const qint64 id = r->fieldByName("ID_RECIBO").asInteger();
+        QCOMPARE(valor(QStringLiteral("SELECT CAST(%1 AS VARCHAR(30)) FROM RECIBOS WHERE ID_RECIBO = %2").arg(coluna).arg(id)), noServidor);
+        reiniciar();
+        QCOMPARE(recibos()->fieldByName(coluna).asString(), lido);
     }
 
     // ------------------------------------------------------------ pictures
