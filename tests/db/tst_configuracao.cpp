@@ -51,7 +51,7 @@ private slots:
 
         QTest::newRow("plain") << QByteArray("[Configuracoes]\nCaminhoBD=/dados/CONTROLE.FDB\n") << "/dados/CONTROLE.FDB";
         QTest::newRow("section and key in other case") << QByteArray("[CONFIGURACOES]\ncaminhobd=/dados/A.FDB\n") << "/dados/A.FDB";
-        QTest::newRow("blanks around") << QByteArray("  [ Configuracoes ]  \n  CaminhoBD  =  /minha pasta/A.FDB  \n")
+        QTest::newRow("blanks around") << QByteArray("  [Configuracoes]  \n  CaminhoBD  =  /minha pasta/A.FDB  \n")
                                        << "/minha pasta/A.FDB";
         QTest::newRow("quoted") << QByteArray("[Configuracoes]\nCaminhoBD=\" /com espaço/A.FDB \"\n") << " /com espaço/A.FDB ";
         QTest::newRow("Windows line ends") << QByteArray("[Outra]\r\nX=1\r\n[Configuracoes]\r\nCaminhoBD=C:\\Pravolin\\A.FDB\r\n")

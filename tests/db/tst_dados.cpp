@@ -28,6 +28,31 @@ QStringList emitentes(db::Query* q) {
     return out;
 }
 
+// A value for a column, of its type, different for each version.
+QVariant exemplo(const db::FieldInfo& f, int versao) {
+    switch (f.type) {
+    case db::FieldType::Integer: return 70 + versao;
+    case db::FieldType::Text: return QStringLiteral("ção %1 %2").arg(f.name).arg(versao).left(f.length);
+    case db::FieldType::FixedText: return QStringLiteral("SN").mid(versao % 2, 1);
+    case db::FieldType::Numeric: return QVariant::fromValue(db::Money::fromCents(versao == 1 ? 123456 : -5));
+    case db::FieldType::Date: return QDate(2023, 7, 14).addDays(versao);
+    case db::FieldType::Time: return QTime(13, 45, 30).addSecs(versao);
+    case db::FieldType::Blob: return QByteArray("\0\x01\xff", 3) + f.name.toLatin1() + char('0' + versao);
+    default: return {};
+    }
+}
+
+QVariant lido(const db::Field& c) {
+    switch (c.info().type) {
+    case db::FieldType::Integer: return c.asInteger();
+    case db::FieldType::Numeric: return QVariant::fromValue(c.asMoney());
+    case db::FieldType::Date: return c.asDate();
+    case db::FieldType::Time: return c.asTime();
+    case db::FieldType::Blob: return c.asBytes();
+    default: return c.asString();
+    }
+}
+
 }  // namespace
 
 class TestDados : public QObject {
@@ -235,20 +260,38 @@ private slots:
                  QStringLiteral("%1=PRIMEIRO,%2=SEGUNDO").arg(g + 1).arg(g + 2));
     }
 
+    void failedInsertKeepsItsKeyForTheNextPost_data() {
+        QTest::addColumn<bool>("confirmado");  // the other program's row is committed
+        QTest::newRow("a committed row under the next number") << true;
+        QTest::newRow("a row under the next number not committed yet") << false;
+    }
+
     void failedInsertKeepsItsKeyForTheNextPost() {
+        QFETCH(bool, confirmado);
         db::Query* q = recibosPorId();
         const qint64 g = gerador("GEN_RECIBOS_ID");
-        // Another program has already stored a receipt under the next number.
-        semearRecibos({{int(g + 1), "DO OUTRO PROGRAMA"}});
+        // Another program stores a receipt under the next number.
+        auto outro = std::make_unique<OutraConexao>(banco());
+        outro->executar(QStringLiteral("INSERT INTO RECIBOS (ID_RECIBO, EMITENTE) VALUES (%1, 'DO OUTRO')").arg(g + 1));
+        if (confirmado) outro->transacao.commit();
 
         q->insert();
         q->fieldByName("EMITENTE").setAsString("MEU RECIBO");
-        QVERIFY_THROWS_EXCEPTION(db::Error, q->post());
+        try {
+            q->post();
+            QFAIL("two rows were stored under one key");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().contains("PRIMARY") || e.message().contains("lock conflict"), qPrintable(e.message()));
+        }
         QCOMPARE(q->state(), State::Insert);
         QCOMPARE(idRecibo(q), g + 1);
         QCOMPARE(emitente(q), QStringLiteral("MEU RECIBO"));
 
-        executarEConfirmar(banco(), {QStringLiteral("DELETE FROM RECIBOS WHERE ID_RECIBO = %1").arg(g + 1)});
+        // The other program gives the number up; the same post goes through with it.
+        if (confirmado) outro->executar(QStringLiteral("DELETE FROM RECIBOS WHERE ID_RECIBO = %1").arg(g + 1));
+        if (confirmado) outro->transacao.commit();
+        else outro->transacao.rollback();
+        outro.reset();
         q->post();
         Datamodule1->Tra->commitRetaining();
         QCOMPARE(idRecibo(q), g + 1);
@@ -263,6 +306,87 @@ private slots:
         q->deleteRow();
         Datamodule1->Tra->commitRetaining();
         QCOMPARE(gravarRecibo("C"), ultimo + 1);
+    }
+
+    void writeStatementsCoverEveryColumn_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("gerador");
+        QTest::newRow("Clientes") << "Clientes" << "CLIENTES" << "ID_CLIENTE" << "GEN_CLIENTES_ID";
+        QTest::newRow("Emitente") << "Emitente" << "EMITENTE" << "ID_EMITENTE" << "GEN_EMITENTE_ID";
+        QTest::newRow("Recibos") << "Recibos" << "RECIBOS" << "ID_RECIBO" << "GEN_RECIBOS_ID";
+    }
+
+    void writeStatementsCoverEveryColumn() {
+        QFETCH(QString, consulta);
+        QFETCH(QString, tabela);
+        QFETCH(QString, chave);
+        QFETCH(QString, gerador);
+        const qint64 g = this->gerador(qPrintable(gerador));
+        auto abrir = [&] {
+            db::Query* q = Datamodule1->findChild<db::Query*>(consulta);
+            q->close();
+            q->setSql({"SELECT * FROM " + tabela, "ORDER BY " + chave});
+            q->open();
+            return q;
+        };
+        auto escrever = [&](db::Query* q, int versao) {
+            for (int i = 0; i < q->fieldCount(); ++i)
+                if (q->fieldInfo(i).name != chave) q->field(i).setValue(exemplo(q->fieldInfo(i), versao));
+            q->edit();
+            q->post();
+            q->applyUpdates();
+            Datamodule1->Tra->commitRetaining();
+        };
+        // Read back on a new connection, as at the next start of the program.
+        auto conferir = [&](int versao) {
+            delete Datamodule1;
+            Datamodule1 = new TDatamodule1;
+            db::Query* q = abrir();
+            QVERIFY(q->locate(chave, g + 1));
+            for (int i = 0; i < q->fieldCount(); ++i)
+                if (q->fieldInfo(i).name != chave)
+                    QVERIFY2(lido(q->field(i)) == exemplo(q->fieldInfo(i), versao), qPrintable(q->fieldInfo(i).name));
+        };
+
+        db::Query* q = abrir();
+        q->insert();
+        escrever(q, 1);
+        QCOMPARE(q->fieldByName(chave).asInteger(), g + 1);
+        conferir(1);
+        if (QTest::currentTestFailed()) return;
+        q = Datamodule1->findChild<db::Query*>(consulta);
+        q->edit();
+        escrever(q, 2);
+        conferir(2);
+        if (QTest::currentTestFailed()) return;
+        q = Datamodule1->findChild<db::Query*>(consulta);
+        q->deleteRow();
+        Datamodule1->Tra->commitRetaining();
+        QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), QStringLiteral("0"));
+    }
+
+    void accountsAreOnlyChanged() {
+        db::Query* u = Datamodule1->Usuarios;
+        u->open();
+        QVERIFY(u->locate("CODIGO", 1));
+        u->edit();
+        u->fieldByName("USUARIO").setAsString(QStringLiteral("joão"));
+        u->fieldByName("SENHA_HASH").setAsString("outro hash");
+        u->post();
+        Datamodule1->Tra->commitRetaining();
+        QCOMPARE(valor("SELECT USUARIO || '|' || SENHA_HASH FROM USUARIO WHERE CODIGO = 1"), QStringLiteral("joão|outro hash"));
+
+        // There is no statement to add or remove one: the query refuses and keeps its state.
+        u->insert();
+        u->fieldByName("USUARIO").setAsString("novo");
+        QVERIFY_THROWS_EXCEPTION(db::Error, u->post());
+        QCOMPARE(u->state(), State::Insert);
+        u->cancel();
+        QVERIFY_THROWS_EXCEPTION(db::Error, u->deleteRow());
+        QCOMPARE(u->fieldByName("USUARIO").asString(), QStringLiteral("joão"));
+        QCOMPARE(valor("SELECT COUNT(*) FROM USUARIO"), QStringLiteral("1"));
     }
 
     // ------------------------------------------------------------ transaction
@@ -537,13 +661,23 @@ private slots:
         QCOMPARE(valor("SELECT LIST(EMITENTE) FROM RECIBOS"), apagando ? QStringLiteral("OUTRO") : QStringLiteral("DIGITADO AQUI,OUTRO"));
     }
 
-    void committedWorkOfAnotherProgramIsSeenOnReopen() {
+    void readsSeeWhatOtherProgramsCommitted() {
+        semearRecibos({{1001, "ORIGINAL"}});
         db::Query* q = recibosPorId();
-        QVERIFY(q->isEmpty());
-        semearRecibos({{1001, "DE FORA"}});
+        OutraConexao outro(banco());
+        outro.executar("UPDATE RECIBOS SET EMITENTE = 'MUDADO' WHERE ID_RECIBO = 1001");
+        outro.executar("INSERT INTO RECIBOS (ID_RECIBO, EMITENTE) VALUES (1002, 'NOVO')");
+
+        // Not committed yet: the reading neither waits nor sees it.
         q->close();
         q->open();
-        QCOMPARE(emitentes(q), QStringList{"DE FORA"});
+        QCOMPARE(emitentes(q), QStringList{"ORIGINAL"});
+
+        // Committed: the next reading of the same transaction sees it.
+        outro.transacao.commit();
+        q->close();
+        q->open();
+        QCOMPARE(emitentes(q), (QStringList{"MUDADO", "NOVO"}));
     }
 };
 
