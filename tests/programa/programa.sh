@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Starts the program as a user would: login window, one click on
+# "Acessar Sistema", the main window filling the screen, "Fechar" ending every
+# copy with exit code 0; the login window's "X"; an unreachable database.
+set -u
+PRAVOLIN="$1"
+CLI="$2"
+SELF="$(readlink -f "$0")"
+
+if [ -z "${PRAVOLIN_PIDNS:-}" ]; then
+  export PRAVOLIN_PIDNS=1
+  if unshare --pid --fork --mount-proc true 2>/dev/null; then
+    exec unshare --pid --fork --mount-proc bash "$SELF" "$@"
+  elif unshare --user --map-root-user --pid --fork --mount-proc true 2>/dev/null; then
+    exec unshare --user --map-root-user --pid --fork --mount-proc bash "$SELF" "$@"
+  fi
+  echo "SKIP: this machine gives no process namespace; the test would end every 'pravolin' running here"
+  exit 77
+fi
+if [ -z "${PRAVOLIN_X:-}" ]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "FAIL: xvfb-run and xdotool are needed"; exit 1; }
+  export PRAVOLIN_X=1
+  # not exec: inside the namespace this shell is process 1, and xvfb-run must not be
+  xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' bash "$SELF" "$@"
+  exit $?
+fi
+
+passed=0
+failed=0
+ok() { echo "PASS: $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
+check() { if eval "$2"; then ok "$1"; else fail "$1"; fi; }
+
+# A home of its own for each copy: its settings and its database.
+new_home() {
+  local h; h="$(mktemp -d)"
+  mkdir -p "$h/.config/pravolin"
+  echo "$h"
+}
+with_home() { local h="$1"; shift; HOME="$h" XDG_CONFIG_HOME="$h/.config" "$@"; }
+# Starts the program in the background; $! is then the program's own process.
+start_in() { env HOME="$1" XDG_CONFIG_HOME="$1/.config" "$PRAVOLIN" & }
+
+# Visible windows of a process, waiting up to 15 s for at least N of them.
+windows_of() {
+  local pid="$1" n="${2:-1}" ids
+  for _ in $(seq 1 150); do
+    ids="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)"
+    if [ "$(echo "$ids" | grep -c .)" -ge "$n" ]; then echo "$ids"; return 0; fi
+    sleep 0.1
+  done
+  echo "$ids"
+  return 1
+}
+geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/{printf "%s ", $2}' | sed 's/ $//'; }
+wait_exit() {  # pid -> exit code, or 124 after 15 s
+  for _ in $(seq 1 150); do
+    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; return $?; fi
+    sleep 0.1
+  done
+  return 124
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# --- login, main window, "Fechar" ends both copies with code 0
+A="$(new_home)"; B="$(new_home)"
+with_home "$A" "$CLI" criar-banco >/dev/null
+with_home "$B" "$CLI" criar-banco >/dev/null
+start_in "$A"; PA=$!
+login="$(windows_of "$PA" | head -n1)"
+check "the login window stands at 317,132 with 626x409" '[ "$(geometry "$login")" = "317 132 626 409" ]'
+sleep 0.5
+click $((317 + 362 + 100)) $((132 + 233 + 20))   # "Acessar Sistema"
+main=""
+for i in $(seq 1 150); do
+  # a click that came before the window took input is given again
+  [ "$i" = 50 ] && click $((317 + 362 + 100)) $((132 + 233 + 20))
+  for w in $(xdotool search --onlyvisible --pid "$PA" 2>/dev/null); do
+    [ "$(geometry "$w")" = "0 0 1280 1024" ] && main="$w"
+  done
+  [ -n "$main" ] && break
+  sleep 0.1
+done
+check "one click on Acessar Sistema opens the main window filling the screen" '[ -n "$main" ]'
+start_in "$B"; PB=$!   # a second copy, waiting at its login window
+windows_of "$PB" >/dev/null
+import -window root "${PRAVOLIN_SHOTS:-/tmp}/pravolin-principal.png" 2>/dev/null || true
+click $((1280 - 48 + 20)) 29   # "Fechar"
+wait_exit "$PA"; codeA=$?
+wait_exit "$PB"; codeB=$?
+check "Fechar ends the program with exit code 0 (got $codeA)" '[ "$codeA" = 0 ]'
+check "Fechar ends the other copy too, with exit code 0 (got $codeB)" '[ "$codeB" = 0 ]'
+
+# --- the login window's X ends the program normally
+start_in "$A"; PA=$!
+windows_of "$PA" >/dev/null
+click $((317 + 582 + 22)) $((132 + 22))   # "X"
+wait_exit "$PA"; code=$?
+check "closing the login window ends the program normally (got $code)" '[ "$code" = 0 ]'
+
+# --- an unreachable database: the error box, and the login window all the same
+C="$(new_home)"
+printf '[Configuracoes]\nCaminhoBD=%s/nao/existe/CONTROLE.FDB\n' "$C" > "$C/.config/pravolin/Arquivo.ini"
+start_in "$C"; PC=$!
+# The login window's show step opens the database: the box comes first.
+box="$(windows_of "$PC" | head -n1)"
+check "the error box shows when the login window opens" '[ -n "$box" ] && [ "$(geometry "$box")" != "317 132 626 409" ]'
+import -window root "${PRAVOLIN_SHOTS:-/tmp}/pravolin-erro.png" 2>/dev/null || true
+xdotool key Return
+shown=""
+for _ in $(seq 1 50); do
+  for w in $(xdotool search --onlyvisible --pid "$PC" 2>/dev/null); do
+    [ "$(geometry "$w")" = "317 132 626 409" ] && shown="$w"
+  done
+  [ -n "$shown" ] && break
+  sleep 0.1
+done
+check "after the box the login window is shown all the same" '[ -n "$shown" ]'
+click $((317 + 582 + 22)) $((132 + 22))
+wait_exit "$PC"; code=$?
+check "and it still closes normally (got $code)" '[ "$code" = 0 ]'
+
+rm -rf "$A" "$B" "$C"
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
