@@ -58,6 +58,13 @@ std::optional<Money> Money::parse(const QString& input, const QLocale& locale) {
     const int point = text.lastIndexOf(decimal);
     QString whole = point >= 0 ? text.left(point) : text;
     QString frac = point >= 0 ? text.mid(point + decimal.size()) : QString();
+    if (whole.contains(group)) {
+        // Groups of exactly three digits after the first: "1.234.567", not "1.2.3".
+        const QStringList parts = whole.split(group);
+        if (parts.first().isEmpty() || parts.first().size() > 3) return std::nullopt;
+        for (int i = 1; i < parts.size(); ++i)
+            if (parts[i].size() != 3) return std::nullopt;
+    }
     whole.remove(group);
     if (group == QChar(0x00A0) || group == QChar(0x202F)) whole.remove(' ');
     if (frac.size() > 2) return std::nullopt;

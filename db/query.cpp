@@ -81,7 +81,10 @@ QVariant normalise(const FieldInfo& f, const QVariant& v) {
                   : v.typeId() == QMetaType::QDate     ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
                                                        : v.toString();
         if (f.type == FieldType::TextBlob) return s.isEmpty() ? QVariant() : QVariant(s);
-        if (f.length > 0 && s.size() > f.length) s.truncate(f.length);
+        if (f.length > 0 && s.size() > f.length) {
+            encode1252(s);  // what was typed is refused whole, before anything is cut off
+            s.truncate(f.length);
+        }
         if (s.isEmpty()) return {};
         return s;
     }

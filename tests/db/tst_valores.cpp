@@ -90,6 +90,9 @@ private slots:
         QTest::newRow("three decimals") << "1,234" << false << qint64(0);
         QTest::newRow("letters") << "12,3a" << false << qint64(0);
         QTest::newRow("two commas") << "1,2,3" << false << qint64(0);
+        QTest::newRow("groups of one digit") << "1.2.3,00" << false << qint64(0);
+        QTest::newRow("last group short") << "1.234.56" << false << qint64(0);
+        QTest::newRow("first group long") << "1234.567,00" << false << qint64(0);
         QTest::newRow("empty") << "" << false << qint64(0);
         QTest::newRow("only a sign") << "-" << false << qint64(0);
     }
@@ -263,6 +266,24 @@ private slots:
         QCOMPARE(r->fieldByName("CLIENTE").asString(), texto);
         QCOMPARE(r->fieldByName("EMITENTE").asString(), texto);
         QVERIFY(r->locate("CLIENTE", texto));
+    }
+
+    void aRefusedCharacterPastTheColumnsLengthIsRefusedToo() {
+        // What was typed is refused whole: nothing is cut away silently, and
+        // a character outside the basic plane is named whole.
+        db::Query* r = recibos();
+        r->insert();
+        for (const QString& bad : {QStringLiteral("ł"), QStringLiteral("😀")}) {
+            const QString texto = QString(49, 'A') + bad + QStringLiteral("BBBB");
+            try {
+                r->fieldByName("EMITENTE").setAsString(texto);
+                QFAIL("a text with a character the database cannot store was accepted");
+            } catch (const db::Error& e) {
+                QVERIFY2(e.message().contains(bad), qPrintable(e.message()));
+            }
+            QVERIFY(r->fieldByName("EMITENTE").isNull());
+        }
+        r->cancel();
     }
 
     void charactersWindows1252CannotHoldAreRefused_data() {
