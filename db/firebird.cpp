@@ -36,11 +36,17 @@ void prepareEnvironment() {
     // processes still cannot share a database file: the engine locks the file itself.
     if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
         QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (base.isEmpty() || !QFileInfo(base).isWritable())
+        if (base.isEmpty() || !QFileInfo(base).isWritable()) {
             base = QDir::tempPath() + QStringLiteral("/pravolin-%1").arg(getuid());
+            QDir().mkdir(base);
+            QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            // A folder of that name made by someone else is not used.
+            const QFileInfo info(base);
+            if (info.isSymLink() || info.ownerId() != getuid())
+                base = QDir::homePath() + QStringLiteral("/.cache/pravolin");
+        }
         const QString lock = base + QStringLiteral("/firebird-lock");
         QDir().mkpath(lock);
-        QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         setenv("FIREBIRD_LOCK", lock.toLocal8Bit().constData(), 1);
     }
 }
