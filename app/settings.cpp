@@ -30,4 +30,12 @@ QString databaseName(const Settings& settings) {
     return settings.caminhoBD.isEmpty() ? platform::defaultDatabasePath() : settings.caminhoBD;
 }
 
+db::fb::AttachSpec attachSpec(const Settings& settings) {
+    db::fb::AttachSpec spec;
+    spec.database = databaseName(settings);
+    spec.user = settings.usuarioBD;
+    spec.password = settings.senhaBD;
+    return spec;
+}
+
 }  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+#include "db/firebird.h"
+
 #include <QString>
 
 namespace app {
@@ -19,5 +21,7 @@ inline constexpr const char* kIniSection = "Configuracoes";
 Settings readSettings();
 // The database the program uses: CaminhoBD when set, else ~/Pravolin/CONTROLE.FDB.
 QString databaseName(const Settings& settings);
+// The database and the account the program attaches with.
+db::fb::AttachSpec attachSpec(const Settings& settings);
 
 }  // namespace app

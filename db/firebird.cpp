@@ -98,14 +98,17 @@ static QByteArray databaseArgument(const AttachSpec& spec) {
     return spec.embedded() ? QFile::encodeName(spec.database) : spec.database.toUtf8();
 }
 
-IAttachment* attach(const AttachSpec& spec) {
+// Attaches to the database, or creates it first (page size 4096).
+static IAttachment* openDatabase(const AttachSpec& spec, bool createIt) {
     Status st;
     IXpbBuilder* dpb = nullptr;
     IProvider* provider = master()->getDispatcher();
     try {
-        dpb = buildDpb(&st, spec);
-        IAttachment* att = provider->attachDatabase(&st, databaseArgument(spec).constData(), dpb->getBufferLength(&st),
-                                                    dpb->getBuffer(&st));
+        dpb = buildDpb(&st, spec, createIt ? 4096 : 0);
+        const QByteArray name = databaseArgument(spec);
+        IAttachment* att = createIt
+            ? provider->createDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+            : provider->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
         dpb->dispose();
         provider->release();
         return att;
@@ -116,22 +119,7 @@ IAttachment* attach(const AttachSpec& spec) {
     }
 }
 
-IAttachment* create(const AttachSpec& spec) {
-    Status st;
-    IXpbBuilder* dpb = nullptr;
-    IProvider* provider = master()->getDispatcher();
-    try {
-        dpb = buildDpb(&st, spec, 4096);
-        IAttachment* att = provider->createDatabase(&st, databaseArgument(spec).constData(), dpb->getBufferLength(&st),
-                                                    dpb->getBuffer(&st));
-        dpb->dispose();
-        provider->release();
-        return att;
-    } catch (const FbException& e) {
-        if (dpb) dpb->dispose();
-        provider->release();
-        raise(e);
-    }
-}
+IAttachment* attach(const AttachSpec& spec) { return openDatabase(spec, false); }
+IAttachment* create(const AttachSpec& spec) { return openDatabase(spec, true); }
 
 }  // namespace db::fb

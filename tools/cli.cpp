@@ -31,10 +31,7 @@ const char* kHelp =
 
 int criarBanco() {
     const app::Settings settings = app::readSettings();
-    db::fb::AttachSpec spec;
-    spec.database = app::databaseName(settings);
-    spec.user = settings.usuarioBD;
-    spec.password = settings.senhaBD;
+    const db::fb::AttachSpec spec = app::attachSpec(settings);
     schema::createDatabase(spec, settings.usuarioLogin, settings.senhaLogin);
     out() << "Banco de dados criado: " << spec.database << Qt::endl;
     return 0;

@@ -36,11 +36,7 @@ void Sandbox::writeIni(const QStringList& lines) const {
 
 void Sandbox::createDatabase() const {
     const app::Settings s = app::readSettings();
-    db::fb::AttachSpec spec;
-    spec.database = app::databaseName(s);
-    spec.user = s.usuarioBD;
-    spec.password = s.senhaBD;
-    schema::createDatabase(spec, s.usuarioLogin, s.senhaLogin);
+    schema::createDatabase(app::attachSpec(s), s.usuarioLogin, s.senhaLogin);
 }
 
 void Sandbox::dropDatabase() const { QFile::remove(databasePath()); }
