@@ -38,6 +38,10 @@ TDatamodule1::TDatamodule1(QObject* parent) : QObject(parent) {
     Emitente->setGenerator(QStringLiteral("GEN_EMITENTE_ID"), QStringLiteral("ID_EMITENTE"));
     Recibos->setGenerator(QStringLiteral("GEN_RECIBOS_ID"), QStringLiteral("ID_RECIBO"));
 
+    for (const auto& [query, table] : {std::pair{Clientes, "CLIENTES"}, {Emitente, "EMITENTE"}, {Recibos, "RECIBOS"}})
+        for (const schema::Column& c : schema::table(QLatin1String(table)).columns)
+            if (!c.editMask.isEmpty()) query->setEditMask(c.name, c.editMask);
+
     rptPDFExport1 = new reporting::PdfExportFilter(this);
     rptPDFExport1->setObjectName(QStringLiteral("rptPDFExport1"));
     rptJPEGExport1 = new reporting::JpegExportFilter(this);

@@ -18,6 +18,9 @@ struct Column {
     Type type;
     int length = 0;  // characters, for texts
     bool required = false;
+    // Edit mask: the mask, ";1" when its literals are stored with the value
+    // (";0" when only the typed characters are), ";" and the blank character.
+    QString editMask = {};
 };
 
 struct Table {

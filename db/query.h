@@ -109,6 +109,9 @@ public:
     QVariant param(const QString& name) const;
 
     void setUpdateSql(const UpdateSql* update) { update_ = update; }
+    // The edit mask a bound box applies to a column (see widgets::DBEdit).
+    void setEditMask(const QString& field, const QString& mask) { editMasks_.insert(field.toUpper(), mask); }
+    QString editMask(const QString& field) const { return editMasks_.value(field.toUpper()); }
     // The key filled from a generator when an inserted row is posted with it empty.
     void setGenerator(const QString& generator, const QString& keyField, int increment = 1);
 
@@ -193,6 +196,7 @@ private:
     QStringList sql_;
     QHash<QString, QVariant> params_;  // keys upper-cased
     const UpdateSql* update_ = nullptr;
+    QHash<QString, QString> editMasks_;
     QString generator_;
     QString generatorField_;
     int generatorIncrement_ = 1;

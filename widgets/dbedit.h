@@ -1,0 +1,48 @@
+#pragma once
+#include "widgets/editmask.h"
+#include "widgets/textbox.h"
+
+#include <QPointer>
+
+namespace db {
+class DataSource;
+class Query;
+}  // namespace db
+
+namespace widgets {
+
+// A box bound to one column of a shared query's current row. It shows the
+// column (money as "#,##0.00", dates in the short format, through the
+// column's edit mask), takes at most the column's length, converts letter
+// case, and writes what was typed back into the row when it is left and
+// before the row is posted. A text the column cannot take is refused with
+// the error box and the focus stays in the box; the box's exit step then
+// does not run.
+class DBEdit : public TextBox {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget* parent);
+    void bind(db::DataSource* source, const QString& field);
+    QString dataField() const { return field_; }
+    db::Query* query() const;
+    // Writes the typed text into the column when it was changed; throws when
+    // the column refuses it.
+    void updateRecord();
+    // Shows the column's value again, dropping what was typed.
+    void refresh();
+    bool isModified() const { return modified_; }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void applyFieldLayout();
+
+    QPointer<db::DataSource> source_;
+    QString field_;
+    EditMask mask_;
+    bool modified_ = false;
+    bool loading_ = false;
+};
+
+}  // namespace widgets

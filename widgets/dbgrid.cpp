@@ -1,0 +1,124 @@
+#include "widgets/dbgrid.h"
+
+#include "db/datasource.h"
+#include "db/money.h"
+#include "db/query.h"
+#include "widgets/step.h"
+
+#include <QHeaderView>
+#include <QLocale>
+
+namespace widgets {
+
+QueryModel::QueryModel(db::DataSource* source, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), source_(source), columns_(std::move(columns)) {
+    connect(source, &db::DataSource::stateChanged, this, &QueryModel::reset);
+    connect(source, &db::DataSource::dataChanged, this, [this] {
+        db::Query* q = query();
+        const int now = q && q->isOpen() ? q->fetchedCount() : 0;
+        if (now != rows_) reset();
+        else if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    });
+    connect(source, &db::DataSource::fieldChanged, this, [this] {
+        db::Query* q = query();
+        if (q && q->currentIndex() >= 0 && q->currentIndex() < rows_)
+            emit dataChanged(index(q->currentIndex(), 0), index(q->currentIndex(), columnCount() - 1));
+    });
+    reset();
+}
+
+db::Query* QueryModel::query() const { return source_ ? source_->dataSet() : nullptr; }
+
+void QueryModel::reset() {
+    beginResetModel();
+    db::Query* q = query();
+    rows_ = q && q->isOpen() ? q->fetchedCount() : 0;
+    endResetModel();
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int QueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+bool QueryModel::canFetchMore(const QModelIndex& parent) const {
+    db::Query* q = query();
+    return !parent.isValid() && q && (q->canFetchMore() || q->fetchedCount() > rows_);
+}
+
+void QueryModel::fetchMore(const QModelIndex& parent) {
+    db::Query* q = query();
+    if (parent.isValid() || !q) return;
+    q->fetchMore(64);
+    const int now = q->fetchedCount();
+    if (now <= rows_) return;
+    beginInsertRows({}, rows_, now - 1);
+    rows_ = now;
+    endInsertRows();
+}
+
+QString QueryModel::displayText(db::Query* q, int row, int column) {
+    const QVariant v = q->valueAt(row, column);
+    if (!v.isValid()) return {};
+    const db::FieldInfo& f = q->fieldInfo(column);
+    switch (f.type) {
+    case db::FieldType::Numeric: return db::Money::fromScaled(v.toLongLong(), f.scale).format();
+    case db::FieldType::Date: return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+    case db::FieldType::Blob: return QStringLiteral("(BLOB)");
+    default: return v.toString();
+    }
+}
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+    db::Query* q = query();
+    if (!q || !index.isValid() || index.row() >= rows_) return {};
+    const int column = q->fieldIndex(columns_.at(index.column()).field);
+    if (column < 0) return {};
+    if (role == Qt::DisplayRole) return displayText(q, index.row(), column);
+    if (role == Qt::TextAlignmentRole && q->fieldInfo(column).type == db::FieldType::Numeric)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return {};
+    const GridColumn& c = columns_.at(section);
+    return c.title.isEmpty() ? c.field : c.title;
+}
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setFixedWidth(14);  // the row indicator
+    horizontalHeader()->setHighlightSections(false);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
+}
+
+void DBGrid::bind(db::DataSource* source, const QList<GridColumn>& columns) {
+    source_ = source;
+    delete model_;
+    model_ = new QueryModel(source, columns, this);
+    setModel(model_);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].width > 0) setColumnWidth(i, columns[i].width);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (syncing_ || !current.isValid()) return;
+        db::Query* q = model_->query();
+        if (q && q->isOpen() && q->currentIndex() != current.row()) runStep([q, &current] { q->setCurrentIndex(current.row()); });
+    });
+    connect(source, &db::DataSource::dataChanged, this, &DBGrid::followQuery);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followQuery);
+    followQuery();
+}
+
+void DBGrid::followQuery() {
+    db::Query* q = model_ ? model_->query() : nullptr;
+    if (!q || !q->isOpen() || q->currentIndex() < 0 || q->currentIndex() >= model_->rowCount()) return;
+    syncing_ = true;
+    const QModelIndex i = model_->index(q->currentIndex(), 0);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    syncing_ = false;
+}
+
+}  // namespace widgets

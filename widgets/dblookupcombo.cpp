@@ -1,0 +1,108 @@
+#include "widgets/dblookupcombo.h"
+
+#include "db/datasource.h"
+#include "db/query.h"
+#include "widgets/step.h"
+#include "widgets/textbox.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace widgets {
+
+DBLookupCombo::DBLookupCombo(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    setMaxVisibleItems(8);
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { runStep([this, index] { choose(index); }); });
+}
+
+db::Query* DBLookupCombo::query() const { return source_ ? source_->dataSet() : nullptr; }
+db::Query* DBLookupCombo::listQuery() const { return list_ ? list_->dataSet() : nullptr; }
+
+void DBLookupCombo::bind(db::DataSource* source, const QString& field) {
+    if (source_) disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    field_ = field;
+    if (!source) return;
+    connect(source, &db::DataSource::dataChanged, this, &DBLookupCombo::showValue);
+    connect(source, &db::DataSource::stateChanged, this, &DBLookupCombo::showValue);
+    connect(source, &db::DataSource::fieldChanged, this, [this](int index) {
+        db::Query* q = query();
+        if (q && index == q->fieldIndex(field_)) showValue();
+    });
+    showValue();
+}
+
+void DBLookupCombo::setListSource(db::DataSource* list, const QString& keyField, const QString& listField) {
+    if (list_) disconnect(list_, nullptr, this, nullptr);
+    list_ = list;
+    keyField_ = keyField;
+    listField_ = listField;
+    if (!list) return;
+    connect(list, &db::DataSource::stateChanged, this, &DBLookupCombo::reloadItems);
+    connect(list, &db::DataSource::dataChanged, this, [this] {
+        // Rows added, removed or changed in the list query; a mere move keeps the list.
+        db::Query* l = listQuery();
+        if (l && l->isOpen() && l->recordCount() != keys_.size()) reloadItems();
+    });
+    reloadItems();
+}
+
+void DBLookupCombo::reloadItems() {
+    if (loading_) return;
+    loading_ = true;
+    QComboBox::clear();
+    keys_.clear();
+    db::Query* l = listQuery();
+    if (l && l->isOpen()) {
+        const int key = l->fieldIndex(keyField_), shown = l->fieldIndex(listField_);
+        const int rows = l->recordCount();
+        for (int i = 0; i < rows && key >= 0 && shown >= 0; ++i) {
+            keys_ << l->valueAt(i, key).toString();
+            addItem(l->valueAt(i, shown).toString());
+        }
+    }
+    loading_ = false;
+    showValue();
+}
+
+void DBLookupCombo::showValue() {
+    if (loading_) return;
+    loading_ = true;
+    db::Query* q = query();
+    shown_ = q && q->isOpen() && q->hasField(field_) ? q->fieldByName(field_).asString() : QString();
+    const int index = keys_.indexOf(shown_);
+    setCurrentIndex(index);
+    setPlaceholderText(index < 0 ? shown_ : QString());
+    db::Query* l = listQuery();
+    if (index >= 0 && l && l->isOpen() && !l->isEditing() && l->fieldByName(keyField_).asString() != shown_)
+        l->locate(keyField_, shown_);
+    loading_ = false;
+}
+
+void DBLookupCombo::setKeyValue(const QString& value) {
+    db::Query* q = query();
+    if (q && q->isOpen() && q->hasField(field_) && q->fieldByName(field_).asString() != value) {
+        if (!q->isEditing()) q->edit();
+        q->fieldByName(field_).setAsString(value);
+    }
+    showValue();
+}
+
+void DBLookupCombo::choose(int index) {
+    if (index < 0 || index >= keys_.size()) return;
+    setKeyValue(keys_.at(index));
+    if (onChange) onChange();
+}
+
+void DBLookupCombo::keyPressEvent(QKeyEvent* event) {
+    if (onKeyDown) runStep([this, event] { onKeyDown(event); });
+    QComboBox::keyPressEvent(event);
+}
+
+void DBLookupCombo::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (onExit && isExitReason(event->reason())) runStep(onExit);
+}
+
+}  // namespace widgets

@@ -1,0 +1,51 @@
+#pragma once
+#include <QComboBox>
+#include <QPointer>
+
+#include <functional>
+
+namespace db {
+class DataSource;
+class Query;
+}  // namespace db
+
+namespace widgets {
+
+// A drop-down list bound to one column of a query's current row, its
+// choices taken from the rows of another query (the list source). Choosing
+// writes the key into the column and moves the list query onto the chosen
+// row; a new value of the column moves the list query too, when it holds it.
+class DBLookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBLookupCombo(QWidget* parent);
+    void bind(db::DataSource* source, const QString& field);
+    void setListSource(db::DataSource* list, const QString& keyField, const QString& listField);
+    // The text shown: the column's value.
+    QString text() const { return shown_; }
+    // Sets the value: shown, and written into the column when it differs.
+    void setKeyValue(const QString& value);
+
+    std::function<void()> onChange;                 // the value changed by the user
+    std::function<void()> onExit;                   // the focus left the list
+    std::function<void(QKeyEvent*)> onKeyDown;      // before the key's own effect
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void reloadItems();
+    void showValue();
+    void choose(int index);
+    db::Query* query() const;
+    db::Query* listQuery() const;
+
+    QPointer<db::DataSource> source_, list_;
+    QString field_, keyField_, listField_;
+    QString shown_;
+    QStringList keys_;
+    bool loading_ = false;
+};
+
+}  // namespace widgets

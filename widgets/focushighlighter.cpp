@@ -1,0 +1,58 @@
+#include "widgets/focushighlighter.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace widgets {
+namespace {
+
+class Highlighter : public QObject {
+public:
+    QHash<QWidget*, QColor> windows;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))) return false;
+        if (qobject_cast<QComboBox*>(w->parentWidget())) w = w->parentWidget();
+        auto it = windows.find(w->window());
+        if (it == windows.end()) return false;
+        const bool in = event->type() == QEvent::FocusIn;
+        QPalette p = w->palette();
+        if (in) {
+            if (!w->property("pravolinBase").isValid()) w->setProperty("pravolinBase", p.color(QPalette::Base));
+            p.setColor(QPalette::Base, *it);
+            p.setColor(QPalette::Button, *it);
+        } else if (w->property("pravolinBase").isValid()) {
+            p.setColor(QPalette::Base, w->property("pravolinBase").value<QColor>());
+            p.setColor(QPalette::Button, QApplication::palette().color(QPalette::Button));
+        }
+        w->setPalette(p);
+        return false;
+    }
+};
+
+Highlighter* highlighter() {
+    static QPointer<Highlighter> h;
+    if (!h) {
+        h = new Highlighter;
+        h->setParent(qApp);
+        qApp->installEventFilter(h);
+    }
+    return h;
+}
+
+}  // namespace
+
+void highlightFocus(QWidget* window, const QColor& color) {
+    Highlighter* h = highlighter();
+    h->windows.insert(window, color);
+    QObject::connect(window, &QObject::destroyed, h, [h, window] { h->windows.remove(window); });
+}
+
+}  // namespace widgets
