@@ -10,7 +10,9 @@ inline constexpr const char* kExecutableName = "pravolin";
 // with exit code 0. Should this process carry another name, the program
 // still ends, through its event loop.
 void encerrarProcessos();
-// Closing the login window: the application ends in the ordinary way.
+// Closing the login window (and the end the backup window asks for): the
+// application ends in the ordinary way; modal showings in progress end at
+// once, without the close steps of their windows.
 void terminarAplicacao();
 
 // The two ways to end, replaceable so that tests can watch them instead of ending.

@@ -79,7 +79,9 @@ void TMensagem::showEvent(QShowEvent* event) {
     QWidget* owner = app::mainForm();
     if (placement_ == Placement::MainForm && owner) area = owner->geometry();
     else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->geometry();
-    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+    // Equal margins on both sides (QRect::center() lies half a pixel left of
+    // and above the middle of an even-sized area).
+    if (area.isValid()) move(area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2));
     Form::showEvent(event);
 }
 

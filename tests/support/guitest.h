@@ -1,0 +1,136 @@
+#pragma once
+// What the GUI tests share: a main that builds the application object as the
+// program does, a scripted answerer for modal windows, a recorder for the two
+// ways the program ends, and typing that also handles accented letters.
+#include "app/encerrar.h"
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+// The test program's main: the program's own application object (errors of a
+// step go to the default error box) with its fonts, locale and translations.
+#define PRAVOLIN_GUI_TEST_MAIN(TestClass)              \
+    int main(int argc, char** argv) {                  \
+        app::Application application(argc, argv);      \
+        app::prepareApplication();                     \
+        QTEST_SET_MAIN_SOURCE_PATH                     \
+        TestClass test;                                \
+        return QTest::qExec(&test, argc, argv);        \
+    }
+
+namespace testenv {
+
+// Answers every modal window that opens while it lives, once per showing,
+// from the event loop (the answer runs after the window's own show steps).
+// The application's error boxes are left to ErrorBoxCatcher.
+class ModalScript {
+public:
+    using Answer = std::function<void(QWidget* modal)>;
+
+    explicit ModalScript(Answer answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(10);
+    }
+    ~ModalScript() { timer_.stop(); }
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    // Object names of the modal windows answered, in the order they showed.
+    QStringList seen() const { return seen_; }
+
+private:
+    void poll() {
+        answered_.removeIf([](const Showing& s) { return s.window.isNull() || !s.window->isVisible(); });
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->objectName() == QLatin1String("errorBox")) return;
+        for (const Showing& s : answered_) {
+            if (s.window != modal) continue;
+            // Answered and still waiting: the answer did not close it. Close
+            // it so that the test goes on to report it instead of hanging.
+            if (s.since.elapsed() > kPatienceMs) {
+                seen_ << modal->objectName() + QStringLiteral(" (left open)");
+                modal->close();
+            }
+            return;
+        }
+        answered_.append({QPointer<QWidget>(modal), {}});
+        answered_.last().since.start();
+        seen_ << modal->objectName();
+        // The answer may itself open a modal window; it runs outside this
+        // timer so that the script keeps answering meanwhile.
+        QPointer<QWidget> target(modal);
+        QTimer::singleShot(0, modal, [this, target] {
+            if (target) answer_(target);
+        });
+    }
+
+    static constexpr qint64 kPatienceMs = 10000;
+    Answer answer_;
+    QTimer timer_;
+    struct Showing {
+        QPointer<QWidget> window;
+        QElapsedTimer since;
+    };
+    QList<Showing> answered_;
+    QStringList seen_;
+};
+
+// Replaces the two ways the program ends with counters while it lives, so
+// that closing the main window or the login window leaves the test running.
+class EndRecorder {
+public:
+    EndRecorder() : saved_(app::endHooks()) {
+        app::endHooks().encerrarProcessos = [this] { ++encerrar; };
+        app::endHooks().terminarAplicacao = [this] { ++terminar; };
+    }
+    ~EndRecorder() { app::endHooks() = saved_; }
+    EndRecorder(const EndRecorder&) = delete;
+    EndRecorder& operator=(const EndRecorder&) = delete;
+
+    int encerrar = 0;  // closing the main window: every copy of the program ends
+    int terminar = 0;  // closing the login window: the application ends
+
+private:
+    app::EndHooks saved_;
+};
+
+// Shows a window again and makes it the active one, as a window manager
+// would (Qt's offscreen platform keeps a hidden window as its focus window,
+// so showing it again would not activate it).
+inline bool showActive(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window) && QApplication::activeWindow() == window;
+}
+
+// Types text into the focused widget as key events, one character each
+// (QTest::keyClicks refuses letters outside ASCII).
+inline void typeText(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target, "no widget has the keyboard focus");
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+// A key pressed and released on whatever has the focus, as the user does.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY2(target, "no widget has the keyboard focus");
+    QTest::keyClick(target, key, modifiers);
+}
+
+}  // namespace testenv
