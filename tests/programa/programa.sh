@@ -25,6 +25,10 @@ if [ -z "${PRAVOLIN_X:-}" ]; then
   exit $?
 fi
 
+# Lock files of its own: the copies it ends are ended in the middle of their
+# work, and their process numbers mean nothing outside this namespace.
+export FIREBIRD_LOCK="$(mktemp -d)"
+
 passed=0
 failed=0
 ok() { echo "PASS: $1"; passed=$((passed + 1)); }
@@ -120,6 +124,6 @@ click $((317 + 582 + 22)) $((132 + 22))
 wait_exit "$PC"; code=$?
 check "and it still closes normally (got $code)" '[ "$code" = 0 ]'
 
-rm -rf "$A" "$B" "$C"
+rm -rf "$A" "$B" "$C" "$FIREBIRD_LOCK"
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
