@@ -744,13 +744,15 @@ void Query::setCurrentIndex(int row) {
 int Query::recordCount() {
     if (!isOpen()) return 0;
     fetchAll();
-    return int(rows_.size());
+    // A new row not posted yet is not a row of the result.
+    return int(rows_.size()) - (state_ == State::Insert ? 1 : 0);
 }
 
 bool Query::isEmpty() {
     if (!isOpen()) return true;
-    if (rows_.empty()) fetchOne();
-    return rows_.empty();
+    const size_t pending = state_ == State::Insert ? 1 : 0;
+    if (rows_.size() <= pending) fetchOne();
+    return rows_.size() <= pending;
 }
 
 bool Query::locate(const QString& fieldName, const QVariant& value) {

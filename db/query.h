@@ -127,7 +127,8 @@ public:
     void prior();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
-    // Rows in the result (reads them all from the server).
+    // Rows in the result (reads them all from the server); a new row not
+    // posted yet does not count.
     int recordCount();
     bool isEmpty();
     // Goes to the first row and searches forward for an exact match of the

@@ -1,13 +1,381 @@
 #include "receipts/recibo.h"
 
+#include "app/datamodule.h"
+#include "app/mensagens.h"
+#include "platform/messages.h"
+#include "receipts/consultarec.h"
+#include "receipts/cpfcnpj.h"
+#include "receipts/extens.h"
+#include "registers/cademitente.h"
+#include "registers/consultacli2.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbimage.h"
+#include "widgets/dblookupcombo.h"
+#include "widgets/entermovesfocus.h"
+#include "widgets/focushighlighter.h"
+#include "widgets/fonts.h"
 #include "widgets/headerbar.h"
+#include "widgets/step.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 
 TFRrecibo* FRrecibo = nullptr;
 
+using namespace widgets;
+
+namespace {
+
+const QColor kIssuerLabel(42, 42, 42);
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, bool semibold = false, const QColor& color = Qt::black) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(uiFont(semibold ? QStringLiteral("Segoe UI Semibold") : QStringLiteral("Segoe UI"), 16));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+template <typename Box>
+Box* box(QWidget* parent, const char* name, const QRect& r) {
+    auto* b = new Box(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(r);
+    b->setFont(uiFont(QStringLiteral("Segoe UI"), 16));
+    return b;
+}
+
+PanelButton* panelButton(QWidget* parent, const char* name, const QString& caption, const QRect& r, const QColor& color) {
+    auto* b = new PanelButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(r);
+    b->setFont(uiFont(QStringLiteral("Segoe UI"), 13, true));
+    b->setColors(color, Qt::white);
+    return b;
+}
+
+template <typename F>
+void onClick(ClickableArea* area, QObject* context, F step) {
+    QObject::connect(area, &ClickableArea::clicked, context, [step] { runStep(step); });
+}
+
+}  // namespace
+
 TFRrecibo::TFRrecibo() : Form(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 546)) {
     setBackground(QColor(240, 240, 240));
-    addHeaderBar(QStringLiteral("EMITIR RECIBOS"), 34, 16, QStringLiteral("Segoe UI"));
-    addBottomBar(42);
+    HeaderBar* header = addHeaderBar(QStringLiteral("EMITIR RECIBOS"));
+    bottomBar_ = addBottomBar(42);
+    TDatamodule1* dm = Datamodule1;
+
+    Query1 = new db::Query(this);
+    Query1->setObjectName(QStringLiteral("Query1"));
+    Query1->setDatabase(dm->Base);
+    Query1->setTransaction(dm->Tra);
+
+    label(this, QStringLiteral("Recibo de "), 20, 42, true);
+    DBtipo = box<DBLookupCombo>(this, "DBtipo", QRect(20, 64, 175, 28));
+    label(this, QStringLiteral("nº"), 215, 42);
+    DBEdit1 = box<DBEdit>(this, "DBEdit1", QRect(215, 64, 79, 28));
+
+    Lrecebi = label(this, QStringLiteral("Paguei à"), 20, 98, true);
+    Lrecebi->setObjectName(QStringLiteral("Lrecebi"));
+    Lrecebi->setMinimumWidth(200);
+    DBemitente = box<DBEdit>(this, "DBemitente", QRect(20, 120, 600, 28));
+    DBemitente->setCharCase(CharCase::Upper);
+    label(this, QStringLiteral("CPF/CNPJ"), 20, 152);
+    DBcpfcnpjemitente = box<DBEdit>(this, "DBcpfcnpjemitente", QRect(20, 174, 200, 28));
+    Panel4 = panelButton(this, "Panel4", QStringLiteral("Incluir no Cadastro"), QRect(230, 174, 180, 28), palette().color(QPalette::Highlight));
+    Panel1 = panelButton(this, "Panel1", QStringLiteral("Selecionar do Cadastro"), QRect(20, 208, 200, 28), QColor(67, 78, 84));
+
+    label(this, QStringLiteral("Referente à"), 20, 240);
+    DBreferente = box<DBEdit>(this, "DBreferente", QRect(20, 262, 600, 28));
+    DBreferente2 = box<DBEdit>(this, "DBreferente2", QRect(20, 294, 600, 28));
+
+    label(this, QStringLiteral("Data do Recebimento"), 20, 326);
+    DBdata = box<DBEdit>(this, "DBdata", QRect(20, 348, 167, 28));
+    label(this, QStringLiteral("Valor"), 200, 326);
+    DBvalor = box<DBEdit>(this, "DBvalor", QRect(200, 348, 167, 28));
+    DBvalor->setAlignment(Qt::AlignRight);
+    DBdatarecibo = box<DBEdit>(this, "DBdatarecibo", QRect(380, 348, 10, 28));
+    DBdatarecibo->hide();
+    DBvalorextenso = box<DBEdit>(this, "DBvalorextenso", QRect(395, 348, 10, 28));
+    DBvalorextenso->setReadOnly(true);
+    DBvalorextenso->hide();
+
+    label(this, QStringLiteral("EMITENTE - Nome da Empresa ou Profissional "), 20, 384, false, kIssuerLabel);
+    DBcliente = box<DBLookupCombo>(this, "DBcliente", QRect(20, 406, 535, 28));
+    label(this, QStringLiteral("EMITENTE - CPF/CNPJ"), 565, 384, false, kIssuerLabel);
+    DBcpfcnpjcliente = box<DBEdit>(this, "DBcpfcnpjcliente", QRect(565, 406, 200, 28));
+    label(this, QStringLiteral("EMITENTE - Cidade"), 20, 438, false, kIssuerLabel);
+    DBlocal = box<DBEdit>(this, "DBlocal", QRect(20, 460, 535, 28));
+    Panel2 = panelButton(this, "Panel2", QStringLiteral("Alterar Dados do Emitente"), QRect(565, 460, 200, 28), QColor(67, 78, 84));
+    DBImage1 = new DBImage(this);
+    DBImage1->setObjectName(QStringLiteral("DBImage1"));
+    DBImage1->hide();
+
+    // The print area, right column.
+    auto printArea = [this](const char* name, int top, const QString& sheets) {
+        auto* frame = new QFrame(this);
+        frame->setFrameShape(QFrame::Box);
+        frame->setGeometry(645, top, 120, 100);
+        auto* picture = new PictureButton(QStringLiteral("imprimir"), QStringLiteral("Cadastro"), this);
+        picture->setObjectName(QLatin1String(name));
+        picture->setGeometry(655, top + 5, 100, 90);
+        QLabel* print = label(this, QStringLiteral("IMPRIMIR"), 645, top + 102, true);
+        QLabel* count = label(this, sheets, 645, top + 124);
+        impressao_ << frame << picture << print << count;
+        return picture;
+    };
+    Image2 = printArea("Image2", 44, QStringLiteral("1 recibo/folha"));
+    Image3 = printArea("Image3", 196, QStringLiteral("2 recibos/folha"));
+
+    auto toolButton = [this](const char* name, const QString& picture, const QString& hint) {
+        auto* b = new PictureButton(picture, hint, bottomBar_);
+        b->setObjectName(QLatin1String(name));
+        barra_ << b;
+        return b;
+    };
+    BTnovo = toolButton("BTnovo", QStringLiteral("novo"), QStringLiteral("Novo Recibo"));
+    BTalterar = toolButton("BTalterar", QStringLiteral("alterar"), QStringLiteral("Alterar Recibo"));
+    BTexcluir = toolButton("BTexcluir", QStringLiteral("excluir"), QStringLiteral("Excluir Recibo"));
+    BTconsultar = toolButton("BTconsultar", QStringLiteral("consultar"), QStringLiteral("Localizar Recibo"));
+    BTsalvar = toolButton("BTsalvar", QStringLiteral("salvar"), QStringLiteral("Salvar Recibo"));
+    BTcancelar = toolButton("BTcancelar", QStringLiteral("cancelar"), QStringLiteral("Cancelar Recibo"));
+
+    // Bindings.
+    DBtipo->bind(dm->DSrecibos, QStringLiteral("TIPO"));
+    DBtipo->setListSource(dm->DStipo, QStringLiteral("TIPO"), QStringLiteral("TIPO"));
+    DBEdit1->bind(dm->DSrecibos, QStringLiteral("ID_RECIBO"));
+    DBemitente->bind(dm->DSrecibos, QStringLiteral("EMITENTE"));
+    DBcpfcnpjemitente->bind(dm->DSrecibos, QStringLiteral("CPFCNPJEMITENTE"));
+    DBreferente->bind(dm->DSrecibos, QStringLiteral("REFERENTE"));
+    DBreferente2->bind(dm->DSrecibos, QStringLiteral("OBS"));
+    DBdata->bind(dm->DSrecibos, QStringLiteral("DATA"));
+    DBdatarecibo->bind(dm->DSrecibos, QStringLiteral("DATARECIBO"));
+    DBvalor->bind(dm->DSrecibos, QStringLiteral("VALOR"));
+    DBvalorextenso->bind(dm->DSrecibos, QStringLiteral("VALOREXTENSO"));
+    DBcliente->bind(dm->DSrecibos, QStringLiteral("CLIENTE"));
+    DBcliente->setListSource(dm->DSemitente, QStringLiteral("EMITENTE"), QStringLiteral("EMITENTE"));
+    DBcpfcnpjcliente->bind(dm->DSemitente, QStringLiteral("CPFCNPJ"));
+    DBlocal->bind(dm->DSemitente, QStringLiteral("CIDADE"));
+    DBImage1->bind(dm->DSemitente, QStringLiteral("FOTO_MARC"));
+
+    caixas_ = {DBtipo, DBemitente, DBcpfcnpjemitente, DBreferente, DBreferente2, DBdata, DBvalor, DBcliente};
+    for (QWidget* w : caixas_) w->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBcpfcnpjcliente), static_cast<QWidget*>(DBlocal)}) {
+        w->setEnabled(false);
+        w->setFocusPolicy(Qt::NoFocus);
+    }
+    for (int i = 0; i + 1 < caixas_.size(); ++i) setTabOrder(caixas_[i], caixas_[i + 1]);
+    enableEnterMovesFocus(this);
+    highlightFocus(this);
+
+    // Handlers.
+    connect(header, &HeaderBar::closeClicked, this, [this] { runStep([this] { BTfecharClick(); }); });
+    onClick(BTnovo, this, [this] { BTnovoClick(); });
+    onClick(BTalterar, this, [this] { BTalterarClick(); });
+    onClick(BTsalvar, this, [this] { BTsalvarClick(); });
+    onClick(BTcancelar, this, [this] { BTcancelarClick(); });
+    onClick(BTexcluir, this, [this] { BTexcluirClick(); });
+    onClick(BTconsultar, this, [this] { BTconsultarClick(); });
+    onClick(Panel1, this, [this] { Panel1Click(); });
+    onClick(Panel2, this, [this] { Panel2Click(); });
+    onClick(Panel4, this, [this] { Panel4Click(); });
+    // Image2 and Image3 print the current receipt: filled by the printing of receipts.
+    DBtipo->onChange = [this] { legenda(); };
+    DBtipo->onExit = [this] { legenda(); };
+    DBemitente->onKeyUp = [this](QKeyEvent*) { DBemitenteKeyUp(); };
+    DBcpfcnpjemitente->onExit = [this] { DBcpfcnpjemitenteExit(); };
+    DBdata->onExit = [this] { DBdataExit(); };
+    DBvalor->onExit = [this] { DBvalorExit(); };
+    DBcliente->onKeyDown = [this](QKeyEvent*) { DBclienteKeyDown(); };
+
+    estadoinicial();
 }
+
+QString TFRrecibo::dataPorExtenso(const QDate& date) {
+    const QLocale locale;
+    return QStringLiteral("%1 de %2 de %3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(locale.monthName(date.month(), QLocale::LongFormat))
+        .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+void TFRrecibo::reabrir(db::Query* query, const QStringList& sql) {
+    query->close();
+    query->setSql(sql);
+    query->open();
+}
+
+void TFRrecibo::arrumarBarra() {
+    // Right-aligned, in their order, only the visible ones.
+    int right = bottomBar_->width() - 8;
+    for (int i = int(barra_.size()) - 1; i >= 0; --i) {
+        QWidget* b = barra_[i];
+        if (b->isHidden()) continue;
+        b->setGeometry(right - 40, 1, 40, 40);
+        right -= 48;
+    }
+}
+
+void TFRrecibo::estadoinicial() {
+    for (QWidget* b : {BTnovo, BTalterar, BTexcluir, BTconsultar}) b->setVisible(true);
+    for (QWidget* b : {BTsalvar, BTcancelar}) b->setVisible(false);
+    for (QWidget* w : impressao_) w->setVisible(true);
+    for (QWidget* w : caixas_) w->setEnabled(false);
+    DBcpfcnpjcliente->setEnabled(false);
+    arrumarBarra();
+}
+
+void TFRrecibo::restaura() {
+    for (QWidget* b : barra_) b->setVisible(b->isHidden());
+    for (QWidget* w : impressao_) w->setVisible(w->isHidden());
+    for (QWidget* w : caixas_) w->setEnabled(!w->isEnabled());
+    arrumarBarra();
+}
+
+void TFRrecibo::legenda() {
+    Lrecebi->setText(DBtipo->text() == QLatin1String("PAGAMENTO") ? QStringLiteral("Paquei à") : QStringLiteral("Recebi de"));
+    Lrecebi->adjustSize();
+}
+
+void TFRrecibo::FormShow() {
+    TDatamodule1* dm = Datamodule1;
+    estadoinicial();
+    reabrir(dm->Clientes, {QStringLiteral("SELECT * FROM CLIENTES"), QStringLiteral("ORDER BY CLIENTE")});
+    reabrir(dm->Recibos, {QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO DESC")});
+    reabrir(dm->Emitente, {QStringLiteral("SELECT * FROM EMITENTE")});
+    dm->Emitente->first();
+    // With no receipt there is no row to name the issuer in: the receipt side is left alone.
+    if (!dm->Recibos->isEmpty()) {
+        dm->Emitente->locate(QStringLiteral("EMITENTE"), dm->Recibos->fieldByName(QStringLiteral("CLIENTE")).asString());
+        if (!dm->Emitente->isEmpty()) DBcliente->setKeyValue(dm->Emitente->fieldByName(QStringLiteral("EMITENTE")).asString());
+    }
+    reabrir(dm->Tipo, {QStringLiteral("SELECT * FROM TIPO"), QStringLiteral("ORDER BY ID_TIPO")});
+    legenda();
+}
+
+void TFRrecibo::BTnovoClick() {
+    TDatamodule1* dm = Datamodule1;
+    reabrir(dm->Emitente, {QStringLiteral("SELECT * FROM EMITENTE")});
+    dm->Emitente->first();
+    reabrir(dm->Clientes, {QStringLiteral("SELECT * FROM CLIENTES"), QStringLiteral("ORDER BY CLIENTE")});
+    dm->Clientes->first();
+    db::Query* r = dm->Recibos;
+    r->insert();
+    r->fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
+    if (!r->fieldByName(QStringLiteral("DATA")).isNull())
+        r->fieldByName(QStringLiteral("DATARECIBO")).setAsString(dataPorExtenso(r->fieldByName(QStringLiteral("DATA")).asDate()));
+    r->fieldByName(QStringLiteral("TIPO")).setAsString(QStringLiteral("RECEBIMENTO"));
+    restaura();
+    legenda();
+    DBtipo->setFocus(Qt::OtherFocusReason);
+}
+
+void TFRrecibo::BTalterarClick() {
+    Datamodule1->Recibos->edit();
+    restaura();
+    DBtipo->setFocus(Qt::OtherFocusReason);
+}
+
+void TFRrecibo::BTsalvarClick() {
+    db::Query* r = Datamodule1->Recibos;
+    r->edit();
+    r->post();
+    r->applyUpdates();
+    Datamodule1->Tra->commitRetaining();
+    FRmensagem12->showModal();
+    restaura();
+}
+
+void TFRrecibo::BTcancelarClick() {
+    db::Query* r = Datamodule1->Recibos;
+    r->cancel();
+    reabrir(r, {QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO DESC")});
+    r->last();
+    restaura();
+}
+
+void TFRrecibo::BTexcluirClick() { FRmensagem10->showModal(); }
+void TFRrecibo::BTconsultarClick() { FRconsultarec->showModal(); }
+
+void TFRrecibo::DBemitenteKeyUp() {
+    Query1->close();
+    Query1->clearSql();
+    if (DBEdit1->text().isEmpty()) return;  // a new receipt, not saved yet
+    // The typed text is a LIKE pattern ("%" and "_" act as wildcards), passed
+    // as a parameter; the literal part before the first wildcard lets the
+    // index on CLIENTE find the candidates.
+    const QString typed = DBemitente->text();
+    int wildcard = typed.indexOf(QRegularExpression(QStringLiteral("[%_]")));
+    Query1->setSql({QStringLiteral("SELECT * FROM CLIENTES WHERE CLIENTE STARTING WITH :PREFIXO AND CLIENTE LIKE :PADRAO ORDER BY CLIENTE")});
+    Query1->setParam(QStringLiteral("PREFIXO"), wildcard < 0 ? typed : typed.left(wildcard));
+    Query1->setParam(QStringLiteral("PADRAO"), typed + QLatin1Char('%'));
+    Query1->open();
+    const QString found = Query1->isEmpty() ? QString() : Query1->fieldByName(QStringLiteral("CLIENTE")).asString();
+    if (found.isEmpty()) return;
+    const int n = int(typed.size());
+    DBemitente->setTypedText(typed + found.mid(n));
+    DBemitente->setSelection(n, int(DBemitente->text().size()) - n);
+}
+
+void TFRrecibo::DBcpfcnpjemitenteExit() {
+    const QString formatted = cpfcnpj::formatar(DBcpfcnpjemitente->text());
+    if (formatted != DBcpfcnpjemitente->text()) DBcpfcnpjemitente->setTypedText(formatted);
+}
+
+void TFRrecibo::DBdataExit() {
+    db::Query* r = Datamodule1->Recibos;
+    if (r->fieldByName(QStringLiteral("DATA")).isNull()) return;
+    r->edit();
+    r->fieldByName(QStringLiteral("DATARECIBO")).setAsString(dataPorExtenso(r->fieldByName(QStringLiteral("DATA")).asDate()));
+}
+
+void TFRrecibo::DBvalorExit() {
+    if (DBvalor->text().isEmpty()) return;
+    db::Query* r = Datamodule1->Recibos;
+    r->edit();
+    const db::Money valor = r->fieldByName(QStringLiteral("VALOR")).asMoney();
+    r->fieldByName(QStringLiteral("VALOREXTENSO")).setAsString(Extenso(double(valor.cents()) / 100.0));
+}
+
+void TFRrecibo::DBclienteKeyDown() {
+    db::Query* emitente = Datamodule1->Emitente;
+    if (!emitente->isOpen() || emitente->isEmpty()) return;
+    DBcliente->setKeyValue(emitente->fieldByName(QStringLiteral("EMITENTE")).asString());
+}
+
+void TFRrecibo::Panel1Click() {
+    if (Datamodule1->Recibos->recordCount() == 0) {
+        platform::showMessage(QStringLiteral("É preciso criar um recibo para selecionar o cadastro"));
+        return;
+    }
+    FRconsultacli2->showModal();
+}
+
+void TFRrecibo::Panel4Click() {
+    if (DBcliente->text().isEmpty()) return;
+    db::Query* clientes = Datamodule1->Clientes;
+    if (clientes->locate(QStringLiteral("CLIENTE"), DBemitente->text())) {
+        platform::showMessage(QStringLiteral("Este Cliente/Fornecedor já está cadastrado"));
+        return;
+    }
+    clientes->insert();
+    clientes->fieldByName(QStringLiteral("PADRAO")).setAsString(QStringLiteral("N"));
+    clientes->fieldByName(QStringLiteral("CLIENTE")).setAsString(DBemitente->text());
+    clientes->fieldByName(QStringLiteral("CPF")).setAsString(DBcpfcnpjemitente->text());
+    clientes->fieldByName(QStringLiteral("CLASSIFICACAO")).setAsString(QStringLiteral("FÍSICA"));
+    clientes->post();
+    clientes->applyUpdates();
+    Datamodule1->Tra->commitRetaining();
+    platform::showMessage(QStringLiteral("Cadastro Efetuado com Sucesso"));
+}
+
+void TFRrecibo::Panel2Click() { FRcademitente->showModal(); }

@@ -1,11 +1,90 @@
 #pragma once
 #include "widgets/form.h"
 
-// EMITIR RECIBOS
+#include <QList>
+
+class QLabel;
+namespace db {
+class Query;
+}
+namespace widgets {
+class DBEdit;
+class DBImage;
+class DBLookupCombo;
+class PanelButton;
+class PictureButton;
+}  // namespace widgets
+
+// The receipt editor: every box is bound to the current row of the shared
+// receipt, issuer, client and kind queries.
 class TFRrecibo : public widgets::Form {
     Q_OBJECT
 public:
     TFRrecibo();
+
+    QLabel* Lrecebi;
+    widgets::DBLookupCombo* DBtipo;
+    widgets::DBEdit* DBEdit1;
+    widgets::DBEdit* DBemitente;
+    widgets::DBEdit* DBcpfcnpjemitente;
+    widgets::DBEdit* DBreferente;
+    widgets::DBEdit* DBreferente2;
+    widgets::DBEdit* DBdata;
+    widgets::DBEdit* DBdatarecibo;
+    widgets::DBEdit* DBvalor;
+    widgets::DBEdit* DBvalorextenso;
+    widgets::DBLookupCombo* DBcliente;
+    widgets::DBEdit* DBcpfcnpjcliente;
+    widgets::DBEdit* DBlocal;
+    widgets::DBImage* DBImage1;
+    widgets::PanelButton* Panel1;  // "Selecionar do Cadastro"
+    widgets::PanelButton* Panel2;  // "Alterar Dados do Emitente"
+    widgets::PanelButton* Panel4;  // "Incluir no Cadastro"
+    widgets::PictureButton* Image2;
+    widgets::PictureButton* Image3;
+    widgets::PictureButton* BTnovo;
+    widgets::PictureButton* BTalterar;
+    widgets::PictureButton* BTexcluir;
+    widgets::PictureButton* BTconsultar;
+    widgets::PictureButton* BTsalvar;
+    widgets::PictureButton* BTcancelar;
+    // The name-completion query, on the shared connection and transaction.
+    db::Query* Query1;
+
+    void BTnovoClick();
+    void BTalterarClick();
+    void BTsalvarClick();
+    void BTcancelarClick();
+    void BTexcluirClick();
+    void BTconsultarClick();
+    void BTfecharClick() { close(); }
+    void Panel1Click();
+    void Panel2Click();
+    void Panel4Click();
+    void estadoinicial();
+    void restaura();
+    // The caption of the party label by the receipt kind.
+    void legenda();
+    // "05 de março de 2013": day, the locale's full month name, year.
+    static QString dataPorExtenso(const QDate& date);
+
+protected:
+    void FormShow() override;
+    void FormActivate() override { legenda(); }
+
+private:
+    void DBemitenteKeyUp();
+    void DBcpfcnpjemitenteExit();
+    void DBdataExit();
+    void DBvalorExit();
+    void DBclienteKeyDown();
+    void reabrir(db::Query* query, const QStringList& sql);
+    void arrumarBarra();
+
+    QList<QWidget*> barra_;       // the six toolbar buttons
+    QList<QWidget*> impressao_;   // the print area
+    QList<QWidget*> caixas_;      // the eight data boxes
+    QWidget* bottomBar_ = nullptr;
 };
 
 extern TFRrecibo* FRrecibo;

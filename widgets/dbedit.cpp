@@ -65,6 +65,13 @@ void DBEdit::refresh() {
     loading_ = false;
 }
 
+void DBEdit::setTypedText(const QString& text) {
+    setText(text);
+    modified_ = true;
+    db::Query* q = query();
+    if (q && q->isOpen() && !q->isEditing()) q->edit();
+}
+
 void DBEdit::updateRecord() {
     if (!modified_) return;
     db::Query* q = query();

@@ -31,6 +31,9 @@ public:
     // Shows the column's value again, dropping what was typed.
     void refresh();
     bool isModified() const { return modified_; }
+    // Replaces the text as if the user had typed it: it reaches the column
+    // when the box is left or the row posted.
+    void setTypedText(const QString& text);
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

@@ -1,5 +1,8 @@
 #include "widgets/entermovesfocus.h"
 
+#include "widgets/dblookupcombo.h"
+#include "widgets/step.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -21,6 +24,8 @@ public:
         if (!w || w != QApplication::focusWidget()) return false;
         QWidget* window = w->window();
         if (!windows.contains(window)) return false;
+        // A lookup list sees its key pressed before Enter moves on.
+        if (auto* list = qobject_cast<DBLookupCombo*>(w); list && list->onKeyDown) runStep([list, key] { list->onKeyDown(key); });
         if (QWidget* next = nextInTabOrder(window, w)) next->setFocus(Qt::TabFocusReason);
         return true;
     }

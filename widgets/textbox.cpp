@@ -36,4 +36,9 @@ void TextBox::focusOutEvent(QFocusEvent* event) {
 
 void TextBox::keyPressEvent(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
 
+void TextBox::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    if (onKeyUp) runStep([this, event] { onKeyUp(event); });
+}
+
 }  // namespace widgets

@@ -23,10 +23,13 @@ public:
     // Each character shown as this one (a password box).
     void setPasswordChar(QChar c);
     std::function<void()> onExit;
+    // Every key released in the box, whatever the key.
+    std::function<void(QKeyEvent*)> onKeyUp;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     CharCase charCase_ = CharCase::Normal;
