@@ -95,6 +95,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
         QLineEdit::focusOutEvent(event);
         platform::showErrorBox(QString::fromUtf8(e.what()));
         selectAll();
+        window()->activateWindow();  // back from the error box
         setFocus(Qt::OtherFocusReason);
         return;
     }

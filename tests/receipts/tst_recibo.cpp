@@ -1,0 +1,262 @@
+// The receipt editor driven as a user drives it: keys, focus, clicks and the
+// modal notices, on a real database.
+#include "support/dialogs.h"
+#include "support/guitest.h"
+#include "support/testenv.h"
+
+#include "app/datamodule.h"
+#include "app/mensagens.h"
+#include "receipts/recibo.h"
+#include "widgets/buttons.h"
+#include "widgets/dbedit.h"
+#include "widgets/dblookupcombo.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest>
+
+using testenv::pressKey;
+using testenv::typeText;
+
+class TestRecibo : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testenv::Sandbox> sandbox;
+    std::unique_ptr<testenv::Program> program;
+
+    QString db() const { return sandbox->databasePath(); }
+    db::Query* recibos() const { return Datamodule1->Recibos; }
+    QString campo(const char* name) const { return recibos()->fieldByName(QLatin1String(name)).asString(); }
+
+    void mostrar() {
+        if (FRrecibo->isVisible()) FRrecibo->hide();
+        QVERIFY(testenv::showActive(FRrecibo));
+    }
+
+    void clicar(widgets::ClickableArea* b) {
+        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // Answers the notices and questions: "OK", or "Sim" for the delete question.
+    static void responder(QWidget* modal) {
+        if (auto* m = qobject_cast<TMensagem*>(modal)) QTest::mouseClick(m->FlatButton1, Qt::LeftButton);
+        else if (auto* box = qobject_cast<QMessageBox*>(modal)) box->done(QMessageBox::Ok);
+        else modal->close();
+    }
+
+    void emitir(const QString& nome, const QString& valor) {
+        mostrar();
+        clicar(FRrecibo->BTnovo);
+        FRrecibo->DBemitente->setFocus();
+        typeText(nome);
+        FRrecibo->DBvalor->setFocus();
+        typeText(valor);
+        pressKey(Qt::Key_Return);
+        testenv::ModalScript script(responder);
+        clicar(FRrecibo->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem12"});
+    }
+
+private slots:
+    void initTestCase() {
+        sandbox = std::make_unique<testenv::Sandbox>();
+        sandbox->createDatabase();
+        testenv::execute(db(), QStringLiteral("INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) "
+                                              "VALUES (GEN_ID(GEN_EMITENTE_ID, 1), 'PADARIA BOM PÃO', '12.345.678/0001-95', 'SÃO PAULO')"));
+        for (const char* nome : {"JOAQUIM", "JOAO DA SILVA", "D''ÁVILA COMÉRCIO", "MARIA"})
+            testenv::execute(db(), QStringLiteral("INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE, CLASSIFICACAO) VALUES "
+                                                  "(GEN_ID(GEN_CLIENTES_ID, 1), '%1', 'FÍSICA')").arg(QString::fromUtf8(nome)));
+        program = std::make_unique<testenv::Program>();
+    }
+
+    void cleanupTestCase() {
+        FRrecibo->hide();
+        program.reset();
+    }
+
+    void aReceiptsRoad() {
+        testenv::ErrorBoxCatcher errors;
+        mostrar();
+        QVERIFY(recibos()->isEmpty());
+        QVERIFY(recibos()->state() != db::Query::State::Insert);  // nothing pending with no receipt
+        QVERIFY(FRrecibo->BTnovo->isVisible() && !FRrecibo->BTsalvar->isVisible());
+        QVERIFY(!FRrecibo->DBemitente->isEnabled());
+
+        clicar(FRrecibo->BTnovo);
+        QVERIFY(!FRrecibo->BTnovo->isVisible() && FRrecibo->BTsalvar->isVisible() && FRrecibo->BTcancelar->isVisible());
+        QVERIFY(!FRrecibo->Image2->isVisible());
+        QCOMPARE(recibos()->fieldByName("DATA").asDate(), QDate::currentDate());
+        const QDate hoje = QDate::currentDate();
+        QCOMPARE(campo("DATARECIBO"), QStringLiteral("%1 de %2 de %3")
+                                          .arg(hoje.day(), 2, 10, QLatin1Char('0'))
+                                          .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(hoje.month()))
+                                          .arg(hoje.year()));
+        QCOMPARE(FRrecibo->DBtipo->text(), QStringLiteral("RECEBIMENTO"));
+        QCOMPARE(FRrecibo->Lrecebi->text(), QStringLiteral("Recebi de"));
+        QVERIFY(FRrecibo->DBEdit1->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), FRrecibo->DBtipo);
+
+        // The kind: "PAGAMENTO" gives "Paquei à", back to "RECEBIMENTO" gives "Recebi de".
+        pressKey(Qt::Key_Up);
+        QCOMPARE(FRrecibo->DBtipo->text(), QStringLiteral("PAGAMENTO"));
+        QCOMPARE(FRrecibo->Lrecebi->text(), QStringLiteral("Paquei à"));
+        pressKey(Qt::Key_Down);
+        QCOMPARE(FRrecibo->Lrecebi->text(), QStringLiteral("Recebi de"));
+
+        // Enter walks the tab order; leaving the boxes runs their steps.
+        pressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), FRrecibo->DBemitente);
+        typeText(QStringLiteral("jo"));  // no completion while the receipt is new
+        QCOMPARE(FRrecibo->DBemitente->text(), QStringLiteral("JO"));
+        typeText(QStringLiteral("sé d'ávila"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), FRrecibo->DBcpfcnpjemitente);
+        typeText(QStringLiteral("12345678909"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(FRrecibo->DBcpfcnpjemitente->text(), QStringLiteral("123.456.789-09"));
+        QCOMPARE(QApplication::focusWidget(), FRrecibo->DBreferente);
+        typeText(QStringLiteral("SERVIÇOS DE CONTABILIDADE"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), FRrecibo->DBreferente2);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), FRrecibo->DBdata);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), FRrecibo->DBvalor);
+        typeText(QStringLiteral("1000"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(campo("VALOREXTENSO"), QStringLiteral("Um Mil Reais."));
+        QCOMPARE(recibos()->fieldByName("VALOR").asMoney(), db::Money::fromCents(100000));
+        QCOMPARE(FRrecibo->DBvalor->text(), QStringLiteral("1.000,00"));
+        QCOMPARE(QApplication::focusWidget(), FRrecibo->DBcliente);
+        pressKey(Qt::Key_Return);  // the issuer shown enters the receipt
+        QCOMPARE(campo("CLIENTE"), QStringLiteral("PADARIA BOM PÃO"));
+        QCOMPARE(FRrecibo->DBlocal->text(), QStringLiteral("SÃO PAULO"));
+
+        testenv::ModalScript script(responder);
+        clicar(FRrecibo->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem12"});
+        QVERIFY(FRrecibo->BTnovo->isVisible() && !FRrecibo->BTsalvar->isVisible());
+        QCOMPARE(FRrecibo->DBEdit1->text(), QStringLiteral("1"));
+        QCOMPARE(testenv::queryValue(db(), "select emitente || '|' || cpfcnpjemitente || '|' || referente || '|' || valor || '|' || "
+                                           "valorextenso || '|' || tipo || '|' || cliente || '|' || data from recibos"),
+                 QStringLiteral("JOSÉ D'ÁVILA|123.456.789-09|SERVIÇOS DE CONTABILIDADE|1000.00|Um Mil Reais.|RECEBIMENTO|"
+                                "PADARIA BOM PÃO|") + QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY2(errors.texts().isEmpty(), qPrintable(errors.texts().join('\n')));
+    }
+
+    void leavingEmptyBoxesKeepsTheirTexts() {
+        mostrar();
+        clicar(FRrecibo->BTalterar);
+        const QString extenso = campo("VALOREXTENSO"), dataRecibo = campo("DATARECIBO");
+        FRrecibo->DBvalor->setFocus();
+        FRrecibo->DBvalor->selectAll();
+        pressKey(Qt::Key_Delete);
+        FRrecibo->DBdata->setFocus();  // leaves the amount box empty
+        QCOMPARE(campo("VALOREXTENSO"), extenso);
+        FRrecibo->DBdata->selectAll();
+        pressKey(Qt::Key_Delete);
+        FRrecibo->DBreferente->setFocus();
+        QCOMPARE(campo("DATARECIBO"), dataRecibo);
+        clicar(FRrecibo->BTcancelar);
+    }
+
+    void aDateTheColumnCannotTakeKeepsTheFocus() {
+        testenv::ErrorBoxCatcher errors;
+        mostrar();
+        clicar(FRrecibo->BTalterar);
+        FRrecibo->DBdata->setFocus();
+        FRrecibo->DBdata->selectAll();
+        typeText(QStringLiteral("31022026"));
+        pressKey(Qt::Key_Tab);
+        QTRY_COMPARE(errors.texts().size(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), FRrecibo->DBdata);
+        clicar(FRrecibo->BTcancelar);
+    }
+
+    void completionOnceTheReceiptIsSaved_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("first in name order") << "JO" << "JOAO DA SILVA";
+        QTest::newRow("apostrophe") << "D'" << "D'ÁVILA COMÉRCIO";
+        QTest::newRow("underscore is a wildcard") << "JOA_U" << "JOA_UIM";
+        // What was typed stays; the name's characters after as many as were typed follow.
+        QTest::newRow("percent is a wildcard") << "M%A" << "M%AIA";
+        QTest::newRow("no match") << "ZZ" << "ZZ";
+    }
+
+    void completionOnceTheReceiptIsSaved() {
+        QFETCH(QString, typed);
+        QFETCH(QString, completed);
+        testenv::ErrorBoxCatcher errors;
+        mostrar();
+        QVERIFY(!FRrecibo->DBEdit1->text().isEmpty());
+        clicar(FRrecibo->BTalterar);
+        FRrecibo->DBemitente->setFocus();
+        FRrecibo->DBemitente->selectAll();
+        pressKey(Qt::Key_Delete);
+        typeText(typed);
+        QCOMPARE(FRrecibo->DBemitente->text(), completed);
+        QCOMPARE(FRrecibo->DBemitente->selectedText(), completed.mid(typed.size()));
+        QVERIFY2(errors.texts().isEmpty(), qPrintable(errors.texts().join('\n')));
+        clicar(FRrecibo->BTcancelar);
+    }
+
+    void cancelShowsTheOldestAndShowingTheNewest() {
+        emitir(QStringLiteral("SEGUNDO"), QStringLiteral("20"));
+        emitir(QStringLiteral("TERCEIRO"), QStringLiteral("30"));
+        mostrar();
+        QCOMPARE(campo("EMITENTE"), QStringLiteral("TERCEIRO"));
+        clicar(FRrecibo->BTalterar);
+        FRrecibo->DBemitente->setFocus();
+        typeText(QStringLiteral(" MUDADO"));
+        clicar(FRrecibo->BTcancelar);
+        QCOMPARE(campo("ID_RECIBO"), QStringLiteral("1"));
+        QVERIFY(FRrecibo->BTnovo->isVisible());
+        QCOMPARE(testenv::queryValue(db(), "select count(*) from recibos where emitente like '%MUDADO'"), QStringLiteral("0"));
+    }
+
+    void deleteAsksThenDeletesAndCommits() {
+        mostrar();
+        const QString id = campo("ID_RECIBO");
+        testenv::ModalScript script(responder);
+        clicar(FRrecibo->BTexcluir);
+        QCOMPARE(script.seen(), (QStringList{"FRmensagem10", "FRmensagem8"}));
+        QCOMPARE(testenv::queryValue(db(), "select count(*) from recibos where id_recibo = " + id), QStringLiteral("0"));
+        QVERIFY(!FRmensagem10->isVisible());
+        QVERIFY(FRrecibo->BTnovo->isVisible());
+    }
+
+    void incluirNoCadastro() {
+        mostrar();
+        clicar(FRrecibo->BTnovo);
+        FRrecibo->DBemitente->setFocus();
+        typeText(QStringLiteral("EMPRESA NOVA LTDA"));
+        pressKey(Qt::Key_Return);
+        typeText(QStringLiteral("12345678000195"));
+        pressKey(Qt::Key_Return);
+        // The issuer box is still empty: nothing happens.
+        QVERIFY(FRrecibo->DBcliente->text().isEmpty());
+        {
+            testenv::ModalScript script(responder);
+            clicar(FRrecibo->Panel4);
+            QTest::qWait(50);
+            QVERIFY(script.seen().isEmpty());
+        }
+        FRrecibo->DBcliente->setFocus();
+        pressKey(Qt::Key_Return);
+        QStringList texts;
+        testenv::ModalScript script([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) texts << box->text();
+            responder(modal);
+        });
+        clicar(FRrecibo->Panel4);
+        clicar(FRrecibo->Panel4);
+        QTRY_COMPARE(texts, (QStringList{"Cadastro Efetuado com Sucesso", "Este Cliente/Fornecedor já está cadastrado"}));
+        QCOMPARE(testenv::queryValue(db(), "select cpf || '|' || classificacao || '|' || padrao from clientes where cliente = 'EMPRESA NOVA LTDA'"),
+                 QStringLiteral("12.345.678/0001-95|FÍSICA|N"));
+        clicar(FRrecibo->BTcancelar);
+    }
+};
+
+PRAVOLIN_GUI_TEST_MAIN(TestRecibo)
+#include "tst_recibo.moc"
