@@ -33,7 +33,8 @@ const std::vector<Table>& tables() {
           {"CNPJ", Type::Text, 20, false, "99\\.999\\.999\\/9999\\-99;0;_"},
           {"CLASSIFICACAO", Type::Text, 30}},
          "ID_CLIENTE",
-         "GEN_CLIENTES_ID"},
+         "GEN_CLIENTES_ID",
+         {"CLIENTE"}},
         {"EMITENTE",
          {{"ID_EMITENTE", Type::Integer, 0, true},
           {"EMITENTE", Type::Text, 50},
@@ -60,7 +61,8 @@ const std::vector<Table>& tables() {
           {"REFERENTE", Type::Text, 78},
           {"REFERENTE2", Type::Text, 78}},
          "ID_RECIBO",
-         "GEN_RECIBOS_ID"},
+         "GEN_RECIBOS_ID",
+         {"EMITENTE", "DATA"}},
         {"USUARIO",
          {{"CODIGO", Type::Integer, 0, true},
           {"USUARIO", Type::Text, 60},
@@ -124,6 +126,7 @@ QStringList ddl() {
         cols << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(t.name, t.key);
         out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, cols.join(",\n  "));
         if (!t.generator.isEmpty()) out << QStringLiteral("CREATE GENERATOR %1").arg(t.generator);
+        for (const QString& c : t.indexed) out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%2)").arg(t.name, c);
     }
     return out;
 }

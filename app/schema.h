@@ -28,6 +28,8 @@ struct Table {
     std::vector<Column> columns;
     QString key;
     QString generator;  // empty when the key is not generated
+    // Columns searched by name prefix or range: an index each.
+    QStringList indexed = {};
     const Column* column(const QString& name) const;
 };
 
