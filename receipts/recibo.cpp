@@ -17,6 +17,7 @@
 #include "widgets/focushighlighter.h"
 #include "widgets/fonts.h"
 #include "widgets/headerbar.h"
+#include "widgets/prefixsearch.h"
 #include "widgets/step.h"
 
 #include <QFrame>
@@ -310,14 +311,9 @@ void TFRrecibo::DBemitenteKeyUp() {
     Query1->close();
     Query1->clearSql();
     if (DBEdit1->text().isEmpty()) return;  // a new receipt, not saved yet
-    // The typed text is a LIKE pattern ("%" and "_" act as wildcards), passed
-    // as a parameter; the literal part before the first wildcard lets the
-    // index on CLIENTE find the candidates.
     const QString typed = DBemitente->text();
-    int wildcard = typed.indexOf(QRegularExpression(QStringLiteral("[%_]")));
-    Query1->setSql({QStringLiteral("SELECT * FROM CLIENTES WHERE CLIENTE STARTING WITH :PREFIXO AND CLIENTE LIKE :PADRAO ORDER BY CLIENTE")});
-    Query1->setParam(QStringLiteral("PREFIXO"), wildcard < 0 ? typed : typed.left(wildcard));
-    Query1->setParam(QStringLiteral("PADRAO"), typed + QLatin1Char('%'));
+    Query1->setSql({QStringLiteral("SELECT * FROM CLIENTES WHERE ") + prefixCondition(QStringLiteral("CLIENTE")) + QStringLiteral(" ORDER BY CLIENTE")});
+    setPrefixParams(Query1, typed);
     Query1->open();
     const QString found = Query1->isEmpty() ? QString() : Query1->fieldByName(QStringLiteral("CLIENTE")).asString();
     if (found.isEmpty()) return;

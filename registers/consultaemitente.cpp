@@ -1,12 +1,20 @@
 #include "registers/consultaemitente.h"
 
-#include "widgets/buttons.h"
-#include "widgets/colors.h"
-#include "widgets/headerbar.h"
+#include "app/datamodule.h"
+#include "registers/consultacli2.h"
+#include "widgets/prefixsearch.h"
 
 TFRconsultaemitente* FRconsultaemitente = nullptr;
 
-TFRconsultaemitente::TFRconsultaemitente() : Form(QStringLiteral("FRconsultaemitente"), QRect(152, 53, 792, 547)) {
-    setBackground(QColor(200, 200, 200));
-    addHeaderBar(QStringLiteral("SELECIONE O NOME DO EMITENTE"), 34, 16, QStringLiteral("Segoe UI"));
+TFRconsultaemitente::TFRconsultaemitente()
+    : LookupForm(aparenciaDeSelecao(QStringLiteral("FRconsultaemitente"), QStringLiteral("SELECIONE O NOME DO EMITENTE")),
+                 Datamodule1->Emitente, Datamodule1->DSemitente,
+                 {{QStringLiteral("EMITENTE"), QString(), 0},
+                  {QStringLiteral("CPFCNPJ"), QStringLiteral("CPFCNPJ"), 186},
+                  {QStringLiteral("CIDADE"), QString(), 0}}) {}
+
+QStringList TFRconsultaemitente::showSql() const { return {QStringLiteral("SELECT * FROM EMITENTE")}; }
+
+QStringList TFRconsultaemitente::searchSql() const {
+    return {QStringLiteral("SELECT * FROM EMITENTE WHERE"), widgets::prefixCondition(QStringLiteral("EMITENTE"))};
 }
