@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QLocale>
+#include <QMouseEvent>
 
 namespace widgets {
 
@@ -92,7 +93,6 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setDefaultSectionSize(22);
     verticalHeader()->setFixedWidth(14);  // the row indicator
     horizontalHeader()->setHighlightSections(false);
-    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
 }
 
 void DBGrid::bind(db::DataSource* source, const QList<GridColumn>& columns) {
@@ -110,6 +110,14 @@ void DBGrid::bind(db::DataSource* source, const QList<GridColumn>& columns) {
     connect(source, &db::DataSource::dataChanged, this, &DBGrid::followQuery);
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followQuery);
     followQuery();
+}
+
+// A double click on a row: the press made it current. The view's own
+// doubleClicked is not relied on, since the press may renew the rows (the
+// query reads ahead when its current row moves).
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid()) emit rowDoubleClicked();
 }
 
 void DBGrid::followQuery() {

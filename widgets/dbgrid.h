@@ -51,6 +51,9 @@ public:
 signals:
     void rowDoubleClicked();
 
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 private:
     void followQuery();
 
