@@ -7,7 +7,12 @@
 #include "app/schema.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "receipts/consultarec.h"
 #include "receipts/recibo.h"
+#include "registers/consultacli.h"
+#include "widgets/dbgrid.h"
+#include "widgets/lookupform.h"
+#include "widgets/textbox.h"
 #include "widgets/dbedit.h"
 
 #include <QApplication>
@@ -125,6 +130,30 @@ int main(int argc, char** argv) {
     std::printf("last completion \"%s\"\n", qPrintable(FRrecibo->DBemitente->text()));
     FRrecibo->hide();
     report("name completion (receipt editor)", completion);
+
+    // The lookups: every keystroke re-runs the query; the grid then paints
+    // its first screen of rows.
+    auto lookup = [&](widgets::LookupForm* window, const char* what) {
+        window->show();
+        QApplication::processEvents();
+        Figures keys;
+        for (const QString& word : kWords) {
+            window->EDlocalizar->setFocus();
+            window->EDlocalizar->clear();
+            for (QChar c : word) {
+                clock.restart();
+                typeKey(window->EDlocalizar, c.toLower());
+                window->DBGrid1->grab();
+                keys.add(clock.nsecsElapsed() / 1e6);
+            }
+        }
+        std::printf("%s: \"%s\" shows %d rows read of its result\n", what, qPrintable(window->EDlocalizar->text()),
+                    window->DBGrid1->model()->rowCount());
+        window->hide();
+        report(what, keys);
+    };
+    lookup(FRconsultarec, "receipt lookup (re-query + first screen)");
+    lookup(FRconsultacli, "client lookup (re-query + first screen)");
 
     std::printf("peak memory %.1f MB\n", peakKb() / 1024.0);
     app::destroyInstances();
