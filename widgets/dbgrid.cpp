@@ -93,6 +93,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setDefaultSectionSize(22);
     verticalHeader()->setFixedWidth(14);  // the row indicator
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->viewport()->installEventFilter(this);
 }
 
 void DBGrid::bind(db::DataSource* source, const QList<GridColumn>& columns) {
@@ -117,7 +118,15 @@ void DBGrid::bind(db::DataSource* source, const QList<GridColumn>& columns) {
 // query reads ahead when its current row moves).
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
-    if (indexAt(event->position().toPoint()).isValid()) emit rowDoubleClicked();
+    emit rowDoubleClicked();
+}
+
+bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        emit rowDoubleClicked();
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void DBGrid::followQuery() {

@@ -49,7 +49,12 @@ public:
     QueryModel* queryModel() const { return model_; }
 
 signals:
+    // A double click anywhere on the grid, the title row and the empty area
+    // below the rows included: it stands for the current row.
     void rowDoubleClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

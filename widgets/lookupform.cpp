@@ -93,9 +93,6 @@ LookupForm::LookupForm(const LookupLook& look, db::Query* query, db::DataSource*
         runStep([this] { EDlocalizarChange(); });
     });
     connect(DBGrid1, &DBGrid::rowDoubleClicked, this, [this] { runStep([this] { DBGrid1DblClick(); }); });
-    // A double click on the title row takes the current row as well.
-    DBGrid1->horizontalHeader()->viewport()->installEventFilter(this);
-    DBGrid1->horizontalHeader()->installEventFilter(this);
     EDlocalizar->installEventFilter(this);
     DBGrid1->installEventFilter(this);
     header->closeButton()->installEventFilter(this);
@@ -130,11 +127,6 @@ void LookupForm::DBGrid1DblClick() {
 }
 
 bool LookupForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick &&
-        (watched == DBGrid1->horizontalHeader()->viewport() || watched == DBGrid1->horizontalHeader())) {
-        runStep([this] { DBGrid1DblClick(); });
-        return true;
-    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {

@@ -53,9 +53,13 @@ enum class Fechar { DuploClique, DuploCliqueNoTitulo, Esc, BTfechar };
 void fechar(widgets::LookupForm* w, Fechar como, int row) {
     switch (como) {
     case Fechar::DuploClique: duploClique(w, row); break;
-    case Fechar::DuploCliqueNoTitulo:
+    case Fechar::DuploCliqueNoTitulo: {
         w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(row, 0));
+        QHeaderView* titles = w->DBGrid1->horizontalHeader();
+        const QPoint at(titles->sectionViewportPosition(0) + titles->sectionSize(0) / 2, titles->height() / 2);
+        QTest::mouseDClick(titles->viewport(), Qt::LeftButton, {}, at);
         break;
+    }
     case Fechar::Esc:
         // The first Down only moves the focus to the grid; each further one moves a row.
         for (int i = 0; i <= row; ++i) pressKey(Qt::Key_Down);
@@ -203,6 +207,7 @@ private slots:
         QTest::newRow("lower case si") << "si" << QStringList{"SILVA JOSE", "SIMONE"} << Fechar::DuploClique << 0 << 1;
         QTest::newRow("esc after down keys") << "S" << QStringList{"SAMUEL", "SILVA JOSE", "SIMONE"} << Fechar::Esc << 1 << 1;
         QTest::newRow("close picture") << "MA" << QStringList{"MARIA"} << Fechar::BTfechar << 0 << 5;
+        QTest::newRow("double click on the title row") << "SI" << QStringList{"SILVA JOSE", "SIMONE"} << Fechar::DuploCliqueNoTitulo << 1 << 2;
         QTest::newRow("apostrophe") << "D'Á" << QStringList{"D'ÁVILA COMÉRCIO"} << Fechar::DuploClique << 0 << 3;
         QTest::newRow("apostrophe only") << "D'" << QStringList{"D'ÁVILA COMÉRCIO"} << Fechar::Esc << 0 << 3;
         QTest::newRow("underscore wildcard") << "S_M" << QStringList{"SAMUEL", "SIMONE"} << Fechar::DuploClique << 1 << 2;
