@@ -82,7 +82,24 @@ private slots:
         QVERIFY(FRrecibo->BTnovo->isVisible() && !FRrecibo->BTsalvar->isVisible());
         QVERIFY(!FRrecibo->DBemitente->isEnabled());
 
+        // "Selecionar do Cadastro" needs a stored receipt; a new one not saved yet does not count.
+        QStringList avisos;
+        auto anotar = [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) avisos << box->text();
+            responder(modal);
+        };
+        {
+            testenv::ModalScript script(anotar);
+            clicar(FRrecibo->Panel1);
+        }
         clicar(FRrecibo->BTnovo);
+        {
+            testenv::ModalScript script(anotar);
+            clicar(FRrecibo->Panel1);
+        }
+        QCOMPARE(avisos, QStringList(2, QStringLiteral("É preciso criar um recibo para selecionar o cadastro")));
+        FRrecibo->activateWindow();  // back from the message box
+        QVERIFY(QTest::qWaitForWindowActive(FRrecibo));
         QVERIFY(!FRrecibo->BTnovo->isVisible() && FRrecibo->BTsalvar->isVisible() && FRrecibo->BTcancelar->isVisible());
         QVERIFY(!FRrecibo->Image2->isVisible());
         QCOMPARE(recibos()->fieldByName("DATA").asDate(), QDate::currentDate());
