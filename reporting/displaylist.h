@@ -1,0 +1,51 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <Qt>
+
+class QPainter;
+
+namespace reporting {
+
+// One thing to draw on a prepared page, in engine pixels from the sheet's corner.
+struct DrawItem {
+    enum class Kind { Fill, Text, Picture, Line, Rect };
+    Kind kind = Kind::Fill;
+    QRectF rect;            // Fill, Picture (target), Rect; the clip of Text
+    QPointF from, to;       // Line
+    QPointF origin;         // Text: left end of the baseline
+    QString text;
+    QFont font;             // pixel-sized, in engine pixels
+    QColor color;           // fill, text, line or outline colour
+    double penWidth = 1;
+    Qt::PenStyle penStyle = Qt::SolidLine;  // Qt::CustomDashLine stands for square dots
+    QImage image;
+    QString viewName;       // the view this item comes from
+};
+
+struct PreparedPage {
+    double widthMm = 210, heightMm = 297;
+    QList<DrawItem> items;
+    // Texts on this page in drawing order (for tests and searching).
+    QStringList texts() const;
+};
+
+struct PreparedReport {
+    QList<PreparedPage> pages;
+};
+
+// The one renderer: paints a page onto any painter whose coordinates are engine
+// pixels (scale the painter first for other devices).
+void renderPage(QPainter& painter, const PreparedPage& page);
+
+// Writes the pages to a PDF file, each page exactly its paper size with zero
+// margins. Returns false and fills *error (Portuguese) when it cannot.
+bool exportPdf(const PreparedReport& report, const QString& fileName, QString* error = nullptr,
+               const QString& title = QString());
+
+}  // namespace reporting

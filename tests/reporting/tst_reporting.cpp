@@ -1,0 +1,387 @@
+#include "displaylist.h"
+#include "reportengine.h"
+#include "templateloader.h"
+#include "tst_reporting.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace reporting;
+
+namespace {
+
+// A period report: title, page header, one row per record, summary.
+QByteArray periodTemplate(double rowHeightMm = 5)
+{
+    return QStringLiteral(R"({
+  "report": "rptEvento", "units": "mm",
+  "datasets": [ { "name": "fdsEvento", "userName": "qryEvento" } ],
+  "pages": [ { "name": "Page1", "paperWidth": 210, "paperHeight": 297,
+    "margins": { "left": 5, "right": 5, "top": 10, "bottom": 15 },
+    "bands": [
+      { "name": "rtPadrao", "kind": "reportTitle", "height": 20, "views": [
+        { "name": "Titulo", "kind": "memo", "left": 10, "top": 2, "width": 120, "height": 8,
+          "text": "Relatório de Recibos", "font": { "family": "Arial", "height": 21, "bold": true } } ] },
+      { "name": "phPadrao", "kind": "pageHeader", "height": 8, "views": [
+        { "name": "CabValor", "kind": "memo", "left": 0, "top": 0, "width": 40, "height": 6, "text": "Valor" } ] },
+      { "name": "MasterData1", "kind": "masterData", "height": %1, "dataset": "qryEvento", "views": [
+        { "name": "Nome", "kind": "memo", "left": 0, "top": 0, "width": 60, "height": 4.5,
+          "text": "[qryEvento.\"NOME\"]" },
+        { "name": "Valor", "kind": "memo", "left": 100, "top": 0, "width": 40, "height": 4.5,
+          "hAlign": "right", "text": "[qryEvento.\"VALOR\"]",
+          "format": { "kind": "numeric", "text": "%2.2n", "decimalSeparator": "," } },
+        { "name": "Data", "kind": "memo", "left": 150, "top": 0, "width": 30, "height": 4.5,
+          "text": "[qryEvento.\"DATA\"]" } ] },
+      { "name": "ReportSummary1", "kind": "reportSummary", "height": 10, "views": [
+        { "name": "Total", "kind": "sysMemo", "left": 100, "top": 1, "width": 40, "height": 5,
+          "text": "Total: [SUM(<qryEvento.\"VALOR\">,MasterData1)]",
+          "format": { "kind": "numeric", "text": "%2.2n", "decimalSeparator": "," } },
+        { "name": "Linha", "kind": "line", "left": 0, "top": 0, "width": 200 } ] } ] } ] })")
+        .arg(rowHeightMm)
+        .toUtf8();
+}
+
+Template load(const QByteArray& json)
+{
+    LoadResult r = loadTemplate(json);
+    if (!r.report)
+        qFatal("%s", qPrintable(r.error));
+    return std::move(*r.report);
+}
+
+ListRowSource rows(int count, double value = 1.5)
+{
+    QList<QVariantList> list;
+    for (int i = 0; i < count; ++i)
+        list << QVariantList{QStringLiteral("Cliente %1").arg(i + 1), value, QDate(2024, 3, 5)};
+    return ListRowSource({QStringLiteral("NOME"), QStringLiteral("VALOR"), QStringLiteral("DATA")}, list);
+}
+
+QByteArray receiptTemplate()
+{
+    return R"({
+  "report": "rptReport", "units": "mm",
+  "pages": [ { "name": "Page1", "paperWidth": 210, "paperHeight": 297,
+    "bands": [ { "name": "ReportTitle1", "kind": "reportTitle", "height": 297, "views": [
+      { "name": "Picture1", "kind": "picture", "left": 10, "top": 10, "width": 30, "height": 20 },
+      { "name": "Recebi", "kind": "memo", "left": 20, "top": 40, "width": 50, "height": 5, "text": "[x]" },
+      { "name": "Local2", "kind": "memo", "left": 20, "top": 50, "width": 40, "height": 5,
+        "wordWrap": true, "text": "" },
+      { "name": "Moldura", "kind": "shape", "left": 5, "top": 5, "width": 200, "height": 100 } ] } ] } ] })";
+}
+
+}  // namespace
+
+
+
+void TstReporting::findObjectIgnoresAsciiCaseOnly_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("picture1") << "picture1" << "Picture1";
+    QTest::newRow("local2") << "local2" << "Local2";
+    QTest::newRow("RECEBI") << "RECEBI" << "Recebi";
+    QTest::newRow("exact") << "Moldura" << "Moldura";
+    QTest::newRow("missing") << "emitente" << "";
+    QTest::newRow("prefix is not enough") << "Local" << "";
+    QTest::newRow("non-ASCII case differs") << QStringLiteral("ÁREA") << "";
+    QTest::newRow("non-ASCII same case") << QStringLiteral("área") << QStringLiteral("área");
+}
+
+void TstReporting::findObjectIgnoresAsciiCaseOnly()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, found);
+    QByteArray json = receiptTemplate();
+    json.replace(R"("height": 100 })", R"("height": 100 }, { "name": "área", "kind": "shape", "left": 0, "top": 0, "width": 1, "height": 1 })");
+    Template t = load(json);
+    View* v = t.findObject(asked);
+    if (found.isEmpty()) {
+        QVERIFY(v == nullptr);
+    } else {
+        QVERIFY(v != nullptr);
+        QCOMPARE(v->name, found);
+    }
+}
+
+void TstReporting::loaderRefusesDamagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("mentions");
+    const QByteArray good = receiptTemplate();
+    auto bad = [&](const char* from, const char* to) { return QByteArray(good).replace(from, to); };
+    QTest::newRow("not JSON") << QByteArray("{ \"pages\": [ ") << "linha 1";
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << "objeto JSON";
+    QTest::newRow("no pages") << QByteArray(R"({"report": "x"})") << "\"pages\"";
+    QTest::newRow("unknown view kind") << bad(R"("kind": "shape")", R"("kind": "ellipse")")
+                                       << "\"ellipse\"";
+    QTest::newRow("view without name") << bad(R"("name": "Recebi", )", "") << "objeto nº 2";
+    QTest::newRow("negative width") << bad(R"("width": 50)", R"("width": -50)") << "\"Recebi\"";
+    QTest::newRow("negative band height") << bad(R"("height": 297)", R"("height": -1)") << "ReportTitle1";
+    QTest::newRow("unknown band kind") << bad(R"("kind": "reportTitle")", R"("kind": "pageFooter")")
+                                       << "\"pageFooter\"";
+    QTest::newRow("width not a number") << bad(R"("width": 50)", R"("width": "50")") << "número";
+    QTest::newRow("duplicate name") << bad(R"("name": "Local2")", R"("name": "recebi")") << "já foi usado";
+    QTest::newRow("bad colour") << bad(R"("text": "[x]")", R"("text": "[x]", "background": "verde-musgo")")
+                                << "verde-musgo";
+    QTest::newRow("unknown units") << bad(R"("units": "mm")", R"("units": "pt")") << "\"pt\"";
+    QTest::newRow("margins eat the page")
+        << bad(R"("paperHeight": 297,)", R"("paperHeight": 297, "margins": {"top": 200, "bottom": 100},)")
+        << "margens";
+    QTest::newRow("master data over unknown dataset")
+        << bad(R"("kind": "reportTitle")", R"("kind": "masterData", "dataset": "qryNada")") << "qryNada";
+}
+
+void TstReporting::loaderRefusesDamagedFiles()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, mentions);
+    QVERIFY(loadTemplate(receiptTemplate()).report.has_value());
+    const LoadResult r = loadTemplate(json);
+    QVERIFY(!r.report.has_value());
+    QVERIFY2(r.error.startsWith(QStringLiteral("Modelo de relatório inválido")), qPrintable(r.error));
+    QVERIFY2(r.error.contains(mentions), qPrintable(r.error));
+}
+
+void TstReporting::numericFormat_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("grouping") << 1234.5 << "1.234,50";
+    QTest::newRow("millions") << 1234567.891 << "1.234.567,89";
+    QTest::newRow("zero") << 0.0 << "0,00";
+    QTest::newRow("small") << 7.0 << "7,00";
+    QTest::newRow("negative") << -1500.25 << "-1.500,25";
+    QTest::newRow("rounding") << 0.125 << "0,13";
+}
+
+void TstReporting::numericFormat()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(formatNumber(value, QStringLiteral("%2.2n"), u'.', u','), text);
+}
+
+void TstReporting::pageBreaksRepeatHeaderAndSummaryOnce_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QString>("total");
+    // Body: 297 - 10 - 15 mm = 272 mm; first page 20 + 8 mm above the rows,
+    // later pages 8 mm: 244/5 = 48 rows on the first page, 264/5 = 52 on later ones.
+    QTest::newRow("no rows") << 0 << 1 << "Total: 0,00";
+    QTest::newRow("one page") << 40 << 1 << "Total: 60,00";
+    QTest::newRow("exactly the first page") << 48 << 2 << "Total: 72,00";  // the summary moves on
+    QTest::newRow("two pages") << 60 << 2 << "Total: 90,00";
+    QTest::newRow("three pages") << 101 << 3 << "Total: 151,50";
+    QTest::newRow("thousands") << 1000 << 20 << "Total: 1.500,00";
+}
+
+void TstReporting::pageBreaksRepeatHeaderAndSummaryOnce()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, pageCount);
+    QFETCH(QString, total);
+    Template t = load(periodTemplate());
+    ListRowSource src = rows(rowCount);
+    ReportEngine engine(&t);
+    engine.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    engine.setDataset(QStringLiteral("qryEvento"), &src);
+    const PreparedReport& r = engine.prepare();
+    QCOMPARE(r.pages.size(), pageCount);
+
+    int rowsSeen = 0, totals = 0;
+    for (int p = 0; p < r.pages.size(); ++p) {
+        const QStringList texts = r.pages.at(p).texts();
+        QCOMPARE(texts.count(QStringLiteral("Relatório de Recibos")), p == 0 ? 1 : 0);
+        QCOMPARE(texts.count(QStringLiteral("Valor")), 1);
+        QCOMPARE(texts.value(p == 0 ? 1 : 0), QStringLiteral("Valor"));  // header first on the page
+        for (const QString& s : texts)
+            if (s.startsWith(QStringLiteral("Cliente ")))
+                QCOMPARE(s, QStringLiteral("Cliente %1").arg(++rowsSeen));
+        totals += texts.count(total);
+        if (p == r.pages.size() - 1)
+            QCOMPARE(texts.last(), total);
+        // Nothing is drawn below the bottom margin.
+        for (const DrawItem& d : r.pages.at(p).items)
+            if (d.kind == DrawItem::Kind::Text)
+                QVERIFY(d.rect.bottom() <= mmToPx(297 - 15) + 1e-6);
+    }
+    QCOMPARE(rowsSeen, rowCount);
+    QCOMPARE(totals, 1);
+    if (rowCount > 0) {
+        QVERIFY(r.pages.first().texts().contains(QStringLiteral("1,50")));
+        QVERIFY(r.pages.first().texts().contains(QStringLiteral("05/03/2024")));
+    }
+}
+
+void TstReporting::textIsCutAtTheBottomEdge()
+{
+    Template t = load(receiptTemplate());
+    View* memo = t.findObject(QStringLiteral("local2"));
+    QVERIFY(memo);
+    const QString longText = QStringLiteral("Rua das Laranjeiras, número mil duzentos e trinta e quatro, "
+                                            "bairro Jardim Botânico, Rio de Janeiro, estado do Rio de Janeiro");
+    memo->setText(longText);
+    ReportEngine engine(&t);
+    const PreparedReport& r = engine.prepare();
+    QCOMPARE(r.pages.size(), 1);
+    const QRectF view(mmToPx(20), mmToPx(50), mmToPx(40), mmToPx(5));
+    QStringList shown;
+    for (const DrawItem& d : r.pages.first().items) {
+        if (d.kind != DrawItem::Kind::Text || d.viewName != QLatin1String("Local2"))
+            continue;
+        shown << d.text;
+        QCOMPARE(d.rect, view);                        // clipped to the view, which did not grow
+        QVERIFY(d.origin.x() >= view.left() + 2 - 1e-6);
+        QVERIFY(d.origin.y() - QFontMetricsF(d.font).ascent() < view.bottom());
+        QVERIFY(QFontMetricsF(d.font).horizontalAdvance(d.text) <= view.width() - 4 + 1e-6);
+    }
+    // 5 mm holds the first line and part of the second; the rest is cut off.
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(longText.startsWith(shown.join(u' ')));
+    QVERIFY(shown.join(u' ').size() < longText.size());
+}
+
+void TstReporting::pictureViewKeepsItsCopyAndEmptyPrintsNothing()
+{
+    Template t = load(receiptTemplate());
+    View* pic = t.findObject(QStringLiteral("picture1"));
+    QVERIFY(pic);
+    auto pictures = [&]() {
+        ReportEngine engine(&t);
+        QList<DrawItem> out;
+        for (const DrawItem& d : engine.prepare().pages.first().items)
+            if (d.viewName == QLatin1String("Picture1"))
+                out << d;
+        return out;
+    };
+    QVERIFY(pictures().isEmpty());  // never set
+
+    QImage source(300, 100, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    pic->setPicture(source);
+    source.fill(Qt::blue);  // later changes of the source never reach the view
+    QList<DrawItem> drawn = pictures();
+    QCOMPARE(drawn.size(), 1);
+    QCOMPARE(drawn.first().image.pixelColor(0, 0), QColor(Qt::red));
+    // Scaled to fit, aspect kept, at the view's top-left.
+    QCOMPARE(drawn.first().rect.topLeft(), QPointF(mmToPx(10), mmToPx(10)));
+    QVERIFY(qAbs(drawn.first().rect.width() - mmToPx(30)) < 1e-6);
+    QVERIFY(qAbs(drawn.first().rect.height() - mmToPx(10)) < 1e-6);
+
+    pic->setPicture(QImage());
+    QVERIFY(pictures().isEmpty());
+}
+
+void TstReporting::applicationTextPrintsLiterally()
+{
+    Template t = load(periodTemplate());
+    ListRowSource src = rows(1);
+    View* title = t.findObject(QStringLiteral("titulo"));
+    QVERIFY(title);
+    title->setText(QStringLiteral("Recibos [qryEvento.\"NOME\"]\nsegunda linha"));
+    QCOMPARE(title->lines.size(), 2);
+    ReportEngine engine(&t);
+    engine.setDataset(QStringLiteral("qryEvento"), &src);
+    const QStringList texts = engine.prepare().pages.first().texts();
+    QVERIFY(texts.contains(QStringLiteral("Recibos [qryEvento.\"NOME\"]")));
+    QVERIFY(texts.contains(QStringLiteral("segunda linha")));
+    QVERIFY(texts.contains(QStringLiteral("Cliente 1")));  // template texts are still evaluated
+}
+
+void TstReporting::secondRunShowsOnlyItsOwnPages()
+{
+    Template t = load(periodTemplate());
+    ListRowSource many = rows(120, 2);
+    ListRowSource few = rows(3, 10);
+    ReportEngine engine(&t);
+    engine.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    engine.setDataset(QStringLiteral("qryEvento"), &many);
+    QCOMPARE(engine.prepare().pages.size(), 3);
+    engine.setDataset(QStringLiteral("qryEvento"), &few);
+    const PreparedReport& second = engine.prepare();
+    QCOMPARE(second.pages.size(), 1);
+    const QStringList texts = second.pages.first().texts();
+    QCOMPARE(texts.filter(QRegularExpression(QStringLiteral("^Cliente "))).size(), 3);
+    QVERIFY(texts.contains(QStringLiteral("Total: 30,00")));
+}
+
+void TstReporting::autoWidthAndBandCentring()
+{
+    QByteArray json = receiptTemplate();
+    json.replace(R"("text": "[x]")", R"("text": "Recebi de", "autoWidth": true, "bandAlign": "center")");
+    Template t = load(json);
+    ReportEngine engine(&t);
+    const PreparedReport& r = engine.prepare();
+    const DrawItem* item = nullptr;
+    for (const DrawItem& d : r.pages.first().items)
+        if (d.viewName == QLatin1String("Recebi"))
+            item = &d;
+    QVERIFY(item);
+    const double textWidth = QFontMetricsF(item->font).horizontalAdvance(QStringLiteral("Recebi de"));
+    QVERIFY(qAbs(item->rect.width() - (textWidth + 4)) < 1e-6);
+    QVERIFY(qAbs(item->rect.left() - (mmToPx(210) - item->rect.width()) / 2) < 1e-6);
+    QVERIFY(qAbs(item->origin.x() - (item->rect.left() + 2)) < 1e-6);
+}
+
+void TstReporting::pdfPlacesTextWhereThePageSays()
+{
+    Template t = load(periodTemplate());
+    ListRowSource src = rows(70);
+    ReportEngine engine(&t);
+    engine.setDataset(QStringLiteral("qryEvento"), &src);
+    const PreparedReport& r = engine.prepare();
+    QCOMPARE(r.pages.size(), 2);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
+    QString error;
+    QVERIFY2(exportPdf(r, pdf, &error), qPrintable(error));
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+
+    // Every page exactly A4.
+    static const QRegularExpression pageRe(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
+    auto pages = pageRe.globalMatch(html);
+    int pageCount = 0;
+    while (pages.hasNext()) {
+        const auto m = pages.next();
+        ++pageCount;
+        QVERIFY2(qAbs(m.captured(1).toDouble() - 595.276) < 0.5, qPrintable(m.captured(0)));
+        QVERIFY(qAbs(m.captured(2).toDouble() - 841.89) < 0.5);
+    }
+    QCOMPARE(pageCount, 2);
+
+    // The title's first word: left at margin 5 mm + view 10 mm + inner margin 2 px;
+    // its baseline at margin 10 mm + view 2 mm + inner margin 1 px + ascent.
+    static const QRegularExpression wordRe(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">Relatório</word>"));
+    const auto m = wordRe.match(html);
+    QVERIFY2(m.hasMatch(), qPrintable(html.left(2000)));
+    const double ptToMm = 25.4 / 72;
+    const double xMm = m.captured(1).toDouble() * ptToMm;
+    const double yMinMm = m.captured(2).toDouble() * ptToMm;
+    const double yMaxMm = m.captured(4).toDouble() * ptToMm;
+    const DrawItem* title = nullptr;
+    for (const DrawItem& d : r.pages.first().items)
+        if (d.viewName == QLatin1String("Titulo"))
+            title = &d;
+    QVERIFY(title);
+    const double expectedX = 5 + 10 + pxToMm(2);
+    const double baselineMm = pxToMm(title->origin.y());
+    QVERIFY2(qAbs(xMm - expectedX) <= 0.5, qPrintable(QStringLiteral("x %1 mm, expected %2").arg(xMm).arg(expectedX)));
+    const double expectedTop = baselineMm - pxToMm(QFontMetricsF(title->font).ascent());
+    QVERIFY2(qAbs(yMinMm - expectedTop) <= 0.5,
+             qPrintable(QStringLiteral("top %1 mm, expected %2").arg(yMinMm).arg(expectedTop)));
+    QVERIFY(yMaxMm > baselineMm);
+    QCOMPARE(html.count(QStringLiteral(">Valor</word>")), 2);  // the page header on both pages
+}
+
+QTEST_MAIN(TstReporting)
