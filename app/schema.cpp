@@ -165,33 +165,33 @@ static void exec(IAttachment* att, ITransaction* tra, const QString& sql) {
     att->execute(&st, tra, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
 }
 
-void createDatabase(const db::fb::AttachSpec& spec, const QString& loginUser, const QString& loginPassword) {
-    if (spec.embedded()) {
-        if (QFileInfo::exists(spec.database))
-            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(spec.database));
-        const QString folder = QFileInfo(spec.database).absolutePath();
+void createDatabase(const db::fb::AttachParams& target, const QString& loginUser, const QString& loginPassword) {
+    if (target.embedded()) {
+        if (QFileInfo::exists(target.database))
+            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(target.database));
+        const QString folder = QFileInfo(target.database).absolutePath();
         if (!QDir().mkpath(folder)) throw db::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
     } else {
         // A server answers a create over an existing database in several ways
         // ("file exists", "object in use"); asking it to open the file first tells plainly.
         IAttachment* existing = nullptr;
         try {
-            existing = db::fb::attach(spec);
+            existing = db::fb::attach(target);
         } catch (const db::Error&) {
         }
         if (existing) {
             db::fb::Status st;
             try { existing->detach(&st); } catch (const FbException&) { existing->release(); }
-            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(spec.database));
+            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(target.database));
         }
     }
     const QStringList rows = initialRows(loginUser, loginPassword);
     IAttachment* att = nullptr;
     try {
-        att = db::fb::create(spec);
+        att = db::fb::create(target);
     } catch (const db::Error& e) {
         if (e.message().contains(QLatin1String("exist"), Qt::CaseInsensitive))
-            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.\n%2").arg(spec.database, e.message()));
+            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.\n%2").arg(target.database, e.message()));
         throw;
     }
     db::fb::Status st;

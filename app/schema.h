@@ -50,6 +50,6 @@ db::UpdateSql updateSql(const Table& t);
 
 // Creates the database with this schema and these rows. Refuses, with a clear
 // message, when the database already exists.
-void createDatabase(const db::fb::AttachSpec& spec, const QString& loginUser, const QString& loginPassword);
+void createDatabase(const db::fb::AttachParams& target, const QString& loginUser, const QString& loginPassword);
 
 }  // namespace schema

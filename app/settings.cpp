@@ -30,12 +30,12 @@ QString databaseName(const Settings& settings) {
     return settings.caminhoBD.isEmpty() ? platform::defaultDatabasePath() : settings.caminhoBD;
 }
 
-db::fb::AttachSpec attachSpec(const Settings& settings) {
-    db::fb::AttachSpec spec;
-    spec.database = databaseName(settings);
-    spec.user = settings.usuarioBD;
-    spec.password = settings.senhaBD;
-    return spec;
+db::fb::AttachParams attachParams(const Settings& settings) {
+    db::fb::AttachParams target;
+    target.database = databaseName(settings);
+    target.user = settings.usuarioBD;
+    target.password = settings.senhaBD;
+    return target;
 }
 
 }  // namespace app

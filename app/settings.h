@@ -22,6 +22,6 @@ Settings readSettings();
 // The database the program uses: CaminhoBD when set, else ~/Pravolin/CONTROLE.FDB.
 QString databaseName(const Settings& settings);
 // The database and the account the program attaches with.
-db::fb::AttachSpec attachSpec(const Settings& settings);
+db::fb::AttachParams attachParams(const Settings& settings);
 
 }  // namespace app

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const pid_t child = fork();
     if (child == 0) {
         const app::Settings settings = app::readSettings();
-        schema::createDatabase(app::attachSpec(settings), settings.usuarioLogin, settings.senhaLogin);
+        schema::createDatabase(app::attachParams(settings), settings.usuarioLogin, settings.senhaLogin);
         TDatamodule1 dm;
         fill(dm.Base);
         dm.Base->close();

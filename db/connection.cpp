@@ -100,19 +100,19 @@ QString Connection::param(const QString& key) const {
     return {};
 }
 
-fb::AttachSpec Connection::attachSpec() const {
-    fb::AttachSpec spec;
-    spec.database = databaseName_;
-    spec.user = param(QStringLiteral("user_name"));
-    spec.password = param(QStringLiteral("password"));
+fb::AttachParams Connection::attachParams() const {
+    fb::AttachParams target;
+    target.database = databaseName_;
+    target.user = param(QStringLiteral("user_name"));
+    target.password = param(QStringLiteral("password"));
     const QString cs = param(QStringLiteral("lc_ctype"));
-    if (!cs.isEmpty()) spec.charset = cs;
-    return spec;
+    if (!cs.isEmpty()) target.charset = cs;
+    return target;
 }
 
 void Connection::open() {
     if (attachment_) return;
-    attachment_ = fb::attach(attachSpec());
+    attachment_ = fb::attach(attachParams());
     emit connectedChanged(true);
     if (defaultTransaction_) defaultTransaction_->setConnection(this);
 }

@@ -63,7 +63,7 @@ public:
     void close();
 
     Firebird::IAttachment* attachment();
-    fb::AttachSpec attachSpec() const;
+    fb::AttachParams attachParams() const;
 
     // Runs one statement without a result, in the default transaction.
     void execute(const QString& sql);

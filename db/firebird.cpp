@@ -64,22 +64,22 @@ void prepareEnvironment() {
 
 [[noreturn]] void raise(const FbException& e) { raise(e.getStatus()); }
 
-bool AttachSpec::embedded() const {
+bool AttachParams::embedded() const {
     // "host:/path", "host/port:/path", "inet://host/path" and "xnet://" name a server.
     static const QRegularExpression remote(QStringLiteral("^([A-Za-z0-9_.\\-\\[\\]]+(/[0-9A-Za-z]+)?:(?!\\\\)|[a-z]+://)"));
     return !remote.match(database).hasMatch();
 }
 
-IXpbBuilder* buildDpb(ThrowStatusWrapper* st, const AttachSpec& spec, int pageSize) {
+IXpbBuilder* buildDpb(ThrowStatusWrapper* st, const AttachParams& target, int pageSize) {
     IXpbBuilder* dpb = util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(st, isc_dpb_user_name, spec.user.toUtf8().constData());
-    if (!spec.password.isEmpty()) dpb->insertString(st, isc_dpb_password, spec.password.toUtf8().constData());
-    dpb->insertString(st, isc_dpb_lc_ctype, spec.charset.toLatin1().constData());
+    dpb->insertString(st, isc_dpb_user_name, target.user.toUtf8().constData());
+    if (!target.password.isEmpty()) dpb->insertString(st, isc_dpb_password, target.password.toUtf8().constData());
+    dpb->insertString(st, isc_dpb_lc_ctype, target.charset.toLatin1().constData());
     dpb->insertInt(st, isc_dpb_sql_dialect, 3);
-    if (spec.embedded()) dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
+    if (target.embedded()) dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
     if (pageSize > 0) {
         dpb->insertInt(st, isc_dpb_page_size, pageSize);
-        dpb->insertString(st, isc_dpb_set_db_charset, spec.charset.toLatin1().constData());
+        dpb->insertString(st, isc_dpb_set_db_charset, target.charset.toLatin1().constData());
     }
     return dpb;
 }
@@ -93,19 +93,19 @@ static void utf8FileNames() {
     if (qstrcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-static QByteArray databaseArgument(const AttachSpec& spec) {
+static QByteArray databaseArgument(const AttachParams& target) {
     utf8FileNames();
-    return spec.embedded() ? QFile::encodeName(spec.database) : spec.database.toUtf8();
+    return target.embedded() ? QFile::encodeName(target.database) : target.database.toUtf8();
 }
 
 // Attaches to the database, or creates it first (page size 4096).
-static IAttachment* openDatabase(const AttachSpec& spec, bool createIt) {
+static IAttachment* openDatabase(const AttachParams& target, bool createIt) {
     Status st;
     IXpbBuilder* dpb = nullptr;
     IProvider* provider = master()->getDispatcher();
     try {
-        dpb = buildDpb(&st, spec, createIt ? 4096 : 0);
-        const QByteArray name = databaseArgument(spec);
+        dpb = buildDpb(&st, target, createIt ? 4096 : 0);
+        const QByteArray name = databaseArgument(target);
         IAttachment* att = createIt
             ? provider->createDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
             : provider->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
@@ -119,7 +119,7 @@ static IAttachment* openDatabase(const AttachSpec& spec, bool createIt) {
     }
 }
 
-IAttachment* attach(const AttachSpec& spec) { return openDatabase(spec, false); }
-IAttachment* create(const AttachSpec& spec) { return openDatabase(spec, true); }
+IAttachment* attach(const AttachParams& target) { return openDatabase(target, false); }
+IAttachment* create(const AttachParams& target) { return openDatabase(target, true); }
 
 }  // namespace db::fb

@@ -26,16 +26,16 @@ public:
 // The attach parameters of a connection: user, password, character set,
 // dialect; for a plain file path the engine is asked for directly, so that a
 // missing or locked file is reported instead of trying a server.
-struct AttachSpec {
+struct AttachParams {
     QString database;
     QString user;
     QString password;
     QString charset = QStringLiteral("WIN1252");
     bool embedded() const;
 };
-Firebird::IXpbBuilder* buildDpb(Firebird::ThrowStatusWrapper* st, const AttachSpec& spec, int pageSize = 0);
-Firebird::IAttachment* attach(const AttachSpec& spec);
+Firebird::IXpbBuilder* buildDpb(Firebird::ThrowStatusWrapper* st, const AttachParams& target, int pageSize = 0);
+Firebird::IAttachment* attach(const AttachParams& target);
 // Creates the database file (page size 4096, character set WIN1252) and attaches to it.
-Firebird::IAttachment* create(const AttachSpec& spec);
+Firebird::IAttachment* create(const AttachParams& target);
 
 }  // namespace db::fb

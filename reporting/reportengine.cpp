@@ -70,11 +70,11 @@ const QRegularExpression& sumPattern()
     return re;
 }
 
-QFont fontOf(const FontSpec& spec)
+QFont fontOf(const FontStyle& style)
 {
-    QFont f(spec.family);
-    f.setPixelSize(std::max(1, spec.height));
-    f.setBold(spec.bold);
+    QFont f(style.family);
+    f.setPixelSize(std::max(1, style.height));
+    f.setBold(style.bold);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     return f;

@@ -31,7 +31,7 @@ struct Frame {
     QColor color = Qt::black;
 };
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Arial");
     int height = 13;  // character height in engine pixels
     bool bold = false;
@@ -57,7 +57,7 @@ public:
 
     // memo and system memo
     QStringList lines;
-    FontSpec font;
+    FontStyle font;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;

@@ -44,9 +44,9 @@ const char* kHelp =
 
 int criarBanco() {
     const app::Settings settings = app::readSettings();
-    const db::fb::AttachSpec spec = app::attachSpec(settings);
-    schema::createDatabase(spec, settings.usuarioLogin, settings.senhaLogin);
-    out() << "Banco de dados criado: " << spec.database << Qt::endl;
+    const db::fb::AttachParams target = app::attachParams(settings);
+    schema::createDatabase(target, settings.usuarioLogin, settings.senhaLogin);
+    out() << "Banco de dados criado: " << target.database << Qt::endl;
     return 0;
 }
 

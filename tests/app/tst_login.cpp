@@ -21,8 +21,8 @@ using testenv::typeText;
 namespace {
 
 // Adds an account as the user-account window would leave it: the password as a hash.
-void addAccount(const QString& database, const QString& spec) {
-    const QStringList parts = spec.split('|');
+void addAccount(const QString& database, const QString& account) {
+    const QStringList parts = account.split('|');
     testenv::execute(database, QStringLiteral("INSERT INTO USUARIO (CODIGO, USUARIO, SENHA, SENHA_HASH) VALUES (%1, '%2', NULL, '%3')")
                                    .arg(parts.value(0), parts.value(1), app::hashSenha(parts.value(2))));
 }

@@ -38,7 +38,7 @@ private slots:
 
     void theConnectionIsRemote() {
         QCOMPARE(Datamodule1->Base->databaseName(), database);
-        QVERIFY(!Datamodule1->Base->attachSpec().embedded());
+        QVERIFY(!Datamodule1->Base->attachParams().embedded());
         QVERIFY(!Datamodule1->Base->connected());
         Datamodule1->Usuarios->open();
         QVERIFY(Datamodule1->Base->connected());

@@ -36,7 +36,7 @@ void Sandbox::writeIni(const QStringList& lines) const {
 
 void Sandbox::createDatabase() const {
     const app::Settings s = app::readSettings();
-    schema::createDatabase(app::attachSpec(s), s.usuarioLogin, s.senhaLogin);
+    schema::createDatabase(app::attachParams(s), s.usuarioLogin, s.senhaLogin);
 }
 
 void Sandbox::dropDatabase() const { QFile::remove(databasePath()); }
