@@ -68,10 +68,10 @@ TMensagem::TMensagem(const Design& d)
         FlatButton1 = dialogButton(QStringLiteral("Sim"), FlatPanel1, QPoint(24, 152));
         FlatButton2 = dialogButton(QStringLiteral("Não"), FlatPanel1, QPoint(280, 152));
         FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
-        connect(FlatButton2, &FlatButton::clicked, this, [this] { widgets::runStep([this] { FlatButton2Click(); }); });
+        widgets::onClick(FlatButton2, this, [this] { FlatButton2Click(); });
     }
     FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
-    connect(FlatButton1, &FlatButton::clicked, this, [this] { widgets::runStep([this] { FlatButton1Click(); }); });
+    widgets::onClick(FlatButton1, this, [this] { FlatButton1Click(); });
 }
 
 void TMensagem::showEvent(QShowEvent* event) {

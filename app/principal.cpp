@@ -39,11 +39,6 @@ QWidget* filledPanel(QWidget* parent, const QColor& color) {
     return w;
 }
 
-template <typename F>
-void onClick(ClickableArea* area, QObject* context, F step) {
-    QObject::connect(area, &ClickableArea::clicked, context, [step] { runStep(step); });
-}
-
 }  // namespace
 
 QColor TFRprincipal::light3D() { return QColor(227, 227, 227); }

@@ -100,8 +100,8 @@ TFRusuario::TFRusuario() : Form(QStringLiteral("FRusuario"), QRect(317, 132, 626
 
     EDusuario->onExit = [this] { EDusuarioExit(); };
     EDsenha->onExit = [this] { EDsenhaExit(); };
-    connect(BTacessar, &PanelButton::clicked, this, [this] { runStep([this] { BTacessarClick(); }); });
-    connect(BTsair, &PanelButton::clicked, this, [this] { runStep([this] { BTsairClick(); }); });
+    onClick(BTacessar, this, [this] { BTacessarClick(); });
+    onClick(BTsair, this, [this] { BTsairClick(); });
 }
 
 void TFRusuario::FormShow() {

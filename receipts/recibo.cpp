@@ -62,11 +62,6 @@ PanelButton* panelButton(QWidget* parent, const char* name, const QString& capti
     return b;
 }
 
-template <typename F>
-void onClick(ClickableArea* area, QObject* context, F step) {
-    QObject::connect(area, &ClickableArea::clicked, context, [step] { runStep(step); });
-}
-
 }  // namespace
 
 TFRrecibo::TFRrecibo() : Form(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 546)) {

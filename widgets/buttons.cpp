@@ -1,12 +1,17 @@
 #include "widgets/buttons.h"
 
 #include "widgets/pictures.h"
+#include "widgets/step.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace widgets {
+
+void onClick(ClickableArea* area, QObject* context, std::function<void()> step) {
+    QObject::connect(area, &ClickableArea::clicked, context, [step = std::move(step)] { runStep(step); });
+}
 
 ClickableArea::ClickableArea(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);

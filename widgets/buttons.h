@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+
 namespace widgets {
 
 // Base of the clickable pictures and panels: hand cursor, hint, a click on
@@ -31,6 +33,9 @@ private:
     bool pressed_ = false;
     bool hovered_ = false;
 };
+
+// Runs step, through runStep, at each click of the area.
+void onClick(ClickableArea* area, QObject* context, std::function<void()> step);
 
 // A picture with a hint that acts as a button ("Fechar", "Novo Recibo").
 class PictureButton : public ClickableArea {

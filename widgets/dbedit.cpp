@@ -1,6 +1,5 @@
 #include "widgets/dbedit.h"
 
-#include "db/datasource.h"
 #include "db/query.h"
 #include "platform/messages.h"
 #include "widgets/step.h"
@@ -10,7 +9,9 @@
 
 namespace widgets {
 
-DBEdit::DBEdit(QWidget* parent) : TextBox(parent) {
+DBEdit::DBEdit(QWidget* parent) : TextBox(parent), link_(new FieldLink(this)) {
+    connect(link_, &FieldLink::changed, this, &DBEdit::refresh);
+    connect(link_, &FieldLink::updateRecord, this, &DBEdit::updateRecord);
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (loading_) return;
         modified_ = true;
@@ -20,30 +21,12 @@ DBEdit::DBEdit(QWidget* parent) : TextBox(parent) {
     });
 }
 
-db::Query* DBEdit::query() const { return source_ ? source_->dataSet() : nullptr; }
-
-void DBEdit::bind(db::DataSource* source, const QString& field) {
-    if (source_) disconnect(source_, nullptr, this, nullptr);
-    source_ = source;
-    field_ = field;
-    if (!source) return;
-    connect(source, &db::DataSource::dataChanged, this, &DBEdit::refresh);
-    connect(source, &db::DataSource::stateChanged, this, [this] {
-        db::Query* q = query();
-        if (!q || !q->isEditing()) refresh();
-    });
-    connect(source, &db::DataSource::fieldChanged, this, [this](int index) {
-        db::Query* q = query();
-        if (q && index == q->fieldIndex(field_)) refresh();
-    });
-    connect(source, &db::DataSource::updateRecord, this, &DBEdit::updateRecord);
-    refresh();
-}
+void DBEdit::bind(db::DataSource* source, const QString& field) { link_->bind(source, field); }
 
 void DBEdit::applyFieldLayout() {
     db::Query* q = query();
-    const int index = q ? q->fieldIndex(field_) : -1;
-    mask_ = EditMask::parse(q ? q->editMask(field_) : QString());
+    const int index = q ? q->fieldIndex(link_->field()) : -1;
+    mask_ = EditMask::parse(q ? q->editMask(link_->field()) : QString());
     if (inputMask() != mask_.qtMask) setInputMask(mask_.qtMask);
     if (mask_.isEmpty()) {
         const db::FieldInfo* info = index >= 0 ? &q->fieldInfo(index) : nullptr;
@@ -54,11 +37,10 @@ void DBEdit::applyFieldLayout() {
 
 void DBEdit::refresh() {
     loading_ = true;
-    db::Query* q = query();
     QString text;
-    if (q && q->isOpen() && q->hasField(field_)) {
+    if (link_->active()) {
         applyFieldLayout();
-        text = mask_.textOf(q->fieldByName(field_).asString());
+        text = mask_.textOf(link_->text());
     }
     setText(text);
     modified_ = false;
@@ -75,10 +57,10 @@ void DBEdit::setTypedText(const QString& text) {
 void DBEdit::updateRecord() {
     if (!modified_) return;
     db::Query* q = query();
-    if (!q || !q->isOpen() || !q->hasField(field_)) return;
+    if (!link_->active()) return;
     if (!q->isEditing()) q->edit();
     const QString value = mask_.isEmpty() ? text() : mask_.valueOf(displayText());
-    q->fieldByName(field_).setAsString(value);
+    q->fieldByName(link_->field()).setAsString(value);
     modified_ = false;
     // Show the value as the column holds it (cut, formatted).
     refresh();

@@ -1,8 +1,8 @@
 #pragma once
 #include "widgets/editmask.h"
+#include "widgets/fieldlink.h"
 #include "widgets/textbox.h"
 
-#include <QPointer>
 
 namespace db {
 class DataSource;
@@ -23,8 +23,8 @@ class DBEdit : public TextBox {
 public:
     explicit DBEdit(QWidget* parent);
     void bind(db::DataSource* source, const QString& field);
-    QString dataField() const { return field_; }
-    db::Query* query() const;
+    QString dataField() const { return link_->field(); }
+    db::Query* query() const { return link_->query(); }
     // Writes the typed text into the column when it was changed; throws when
     // the column refuses it.
     void updateRecord();
@@ -41,8 +41,7 @@ protected:
 private:
     void applyFieldLayout();
 
-    QPointer<db::DataSource> source_;
-    QString field_;
+    FieldLink* link_;
     EditMask mask_;
     bool modified_ = false;
     bool loading_ = false;

@@ -1,28 +1,21 @@
 #include "widgets/dbimage.h"
 
-#include "db/datasource.h"
+#include "widgets/fieldlink.h"
 #include "db/query.h"
 
 #include <QPainter>
 
 namespace widgets {
 
-DBImage::DBImage(QWidget* parent) : QLabel(parent) {}
-
-void DBImage::bind(db::DataSource* source, const QString& field) {
-    if (source_) disconnect(source_, nullptr, this, nullptr);
-    source_ = source;
-    field_ = field;
-    connect(source, &db::DataSource::dataChanged, this, &DBImage::refresh);
-    connect(source, &db::DataSource::stateChanged, this, &DBImage::refresh);
-    connect(source, &db::DataSource::fieldChanged, this, &DBImage::refresh);
-    refresh();
+DBImage::DBImage(QWidget* parent) : QLabel(parent), link_(new FieldLink(this)) {
+    connect(link_, &FieldLink::changed, this, &DBImage::refresh);
 }
+
+void DBImage::bind(db::DataSource* source, const QString& field) { link_->bind(source, field); }
 
 void DBImage::refresh() {
     picture_ = QPixmap();
-    db::Query* q = source_ ? source_->dataSet() : nullptr;
-    if (q && q->isOpen() && q->hasField(field_)) picture_.loadFromData(q->fieldByName(field_).asBytes());
+    if (link_->active()) picture_.loadFromData(link_->query()->fieldByName(link_->field()).asBytes());
     update();
 }
 

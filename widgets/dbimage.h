@@ -1,12 +1,13 @@
 #pragma once
 #include <QLabel>
-#include <QPointer>
 
 namespace db {
 class DataSource;
 }
 
 namespace widgets {
+
+class FieldLink;
 
 // A picture bound to a blob column of a query's current row: the bytes of
 // a picture file, stretched to the box. Nothing is drawn for an empty column
@@ -23,8 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPointer<db::DataSource> source_;
-    QString field_;
+    FieldLink* link_;
     QPixmap picture_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "db/datasource.h"
 #include "db/query.h"
+#include "widgets/fieldlink.h"
 #include "widgets/step.h"
 #include "widgets/textbox.h"
 
@@ -10,28 +11,17 @@
 
 namespace widgets {
 
-DBLookupCombo::DBLookupCombo(QWidget* parent) : QComboBox(parent) {
+DBLookupCombo::DBLookupCombo(QWidget* parent) : QComboBox(parent), link_(new FieldLink(this)) {
+    connect(link_, &FieldLink::changed, this, &DBLookupCombo::showValue);
     setEditable(false);
     setMaxVisibleItems(8);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { runStep([this, index] { choose(index); }); });
 }
 
-db::Query* DBLookupCombo::query() const { return source_ ? source_->dataSet() : nullptr; }
+db::Query* DBLookupCombo::query() const { return link_->query(); }
 db::Query* DBLookupCombo::listQuery() const { return list_ ? list_->dataSet() : nullptr; }
 
-void DBLookupCombo::bind(db::DataSource* source, const QString& field) {
-    if (source_) disconnect(source_, nullptr, this, nullptr);
-    source_ = source;
-    field_ = field;
-    if (!source) return;
-    connect(source, &db::DataSource::dataChanged, this, &DBLookupCombo::showValue);
-    connect(source, &db::DataSource::stateChanged, this, &DBLookupCombo::showValue);
-    connect(source, &db::DataSource::fieldChanged, this, [this](int index) {
-        db::Query* q = query();
-        if (q && index == q->fieldIndex(field_)) showValue();
-    });
-    showValue();
-}
+void DBLookupCombo::bind(db::DataSource* source, const QString& field) { link_->bind(source, field); }
 
 void DBLookupCombo::setListSource(db::DataSource* list, const QString& keyField, const QString& listField) {
     if (list_) disconnect(list_, nullptr, this, nullptr);
@@ -69,8 +59,7 @@ void DBLookupCombo::reloadItems() {
 void DBLookupCombo::showValue() {
     if (loading_) return;
     loading_ = true;
-    db::Query* q = query();
-    shown_ = q && q->isOpen() && q->hasField(field_) ? q->fieldByName(field_).asString() : QString();
+    shown_ = link_->text();
     const int index = keys_.indexOf(shown_);
     setCurrentIndex(index);
     setPlaceholderText(index < 0 ? shown_ : QString());
@@ -82,9 +71,9 @@ void DBLookupCombo::showValue() {
 
 void DBLookupCombo::setKeyValue(const QString& value) {
     db::Query* q = query();
-    if (q && q->isOpen() && q->hasField(field_) && q->fieldByName(field_).asString() != value) {
+    if (link_->active() && link_->text() != value) {
         if (!q->isEditing()) q->edit();
-        q->fieldByName(field_).setAsString(value);
+        q->fieldByName(link_->field()).setAsString(value);
     }
     showValue();
 }

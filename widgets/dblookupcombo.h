@@ -11,6 +11,8 @@ class Query;
 
 namespace widgets {
 
+class FieldLink;
+
 // A drop-down list bound to one column of a query's current row, its
 // choices taken from the rows of another query (the list source). Choosing
 // writes the key into the column and moves the list query onto the chosen
@@ -41,8 +43,9 @@ private:
     db::Query* query() const;
     db::Query* listQuery() const;
 
-    QPointer<db::DataSource> source_, list_;
-    QString field_, keyField_, listField_;
+    FieldLink* link_;
+    QPointer<db::DataSource> list_;
+    QString keyField_, listField_;
     QString shown_;
     QStringList keys_;
     bool loading_ = false;
