@@ -45,25 +45,14 @@ bool centred(const QRect& inner, const QRect& outer) {
 
 // A second connection of its own, with a transaction left open: what another
 // user of the same database holds.
-class OtherUser {
+class OtherUser : testenv::SecondConnection {
 public:
-    explicit OtherUser(const QString& database) {
-        const app::Settings s = app::readSettings();
-        connection_.setDatabaseName(database);
-        connection_.setParams({"user_name=" + s.usuarioBD, "password=" + s.senhaBD, "lc_ctype=WIN1252"});
-        connection_.setDefaultTransaction(&transaction_);
-        transaction_.setConnection(&connection_);
-        connection_.open();
-    }
+    explicit OtherUser(const QString& database) : SecondConnection(database) {}
     ~OtherUser() {
-        transaction_.rollback();
-        connection_.close();
+        transaction.rollback();
+        connection.close();
     }
-    void execute(const QString& sql) { connection_.execute(sql); }
-
-private:
-    db::Connection connection_;
-    db::Transaction transaction_;
+    void execute(const QString& sql) { connection.execute(sql); }
 };
 
 }  // namespace

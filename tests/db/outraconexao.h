@@ -2,24 +2,17 @@
 // Another program on the same database: a connection and a transaction of
 // its own, with the settings of the program's (read committed, record
 // version, no wait). Nothing it does is committed until it says so.
-#include "app/settings.h"
+#include "support/testenv.h"
 #include "db/connection.h"
 #include "db/query.h"
 
 #include <QStringList>
 
-struct OutraConexao {
-    db::Connection conexao;
-    db::Transaction transacao;
+struct OutraConexao : testenv::SecondConnection {
+    db::Connection& conexao = connection;
+    db::Transaction& transacao = transaction;
 
-    explicit OutraConexao(const QString& banco) {
-        const app::Settings s = app::readSettings();
-        conexao.setDatabaseName(banco);
-        conexao.setParams({"user_name=" + s.usuarioBD, "password=" + s.senhaBD, "lc_ctype=WIN1252"});
-        conexao.setDefaultTransaction(&transacao);
-        transacao.setConnection(&conexao);
-        conexao.open();
-    }
+    explicit OutraConexao(const QString& banco) : SecondConnection(banco) {}
 
     void executar(const QString& sql) { conexao.execute(sql); }
 

@@ -292,14 +292,9 @@ private slots:
         testenv::execute(path, "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CLIENTE, TIPO, VALOR, DATA) "
                                "VALUES (4, 'ANA', NULL, 'RECEBIMENTO', NULL, '2024-04-01')");
 
-        const app::Settings s = app::readSettings();
-        db::Connection c;
-        db::Transaction t;
-        c.setDatabaseName(path);
-        c.setParams({"user_name=" + s.usuarioBD, "password=" + s.senhaBD, "lc_ctype=WIN1252"});
-        c.setDefaultTransaction(&t);
-        t.setConnection(&c);
-        c.open();
+        testenv::SecondConnection other(path);
+        db::Connection& c = other.connection;
+        db::Transaction& t = other.transaction;
         {
             db::Query q;
             q.setDatabase(&c);

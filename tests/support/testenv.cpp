@@ -44,18 +44,20 @@ void Sandbox::dropDatabase() const { QFile::remove(databasePath()); }
 Program::Program() { app::createInstances(); }
 Program::~Program() { app::destroyInstances(); }
 
-static void withConnection(const QString& database, const std::function<void(db::Connection&, db::Transaction&)>& f) {
+SecondConnection::SecondConnection(const QString& database) {
     const app::Settings s = app::readSettings();
-    db::Connection c;
-    db::Transaction t;
-    c.setDatabaseName(database);
-    c.setParams({"user_name=" + s.usuarioBD, "password=" + s.senhaBD, "lc_ctype=WIN1252"});
-    c.setDefaultTransaction(&t);
-    t.setConnection(&c);
-    c.open();
-    f(c, t);
-    if (t.active()) t.commit();
-    c.close();
+    connection.setDatabaseName(database);
+    connection.setParams({"user_name=" + s.usuarioBD, "password=" + s.senhaBD, "lc_ctype=WIN1252"});
+    connection.setDefaultTransaction(&transaction);
+    transaction.setConnection(&connection);
+    connection.open();
+}
+
+static void withConnection(const QString& database, const std::function<void(db::Connection&, db::Transaction&)>& f) {
+    SecondConnection other(database);
+    f(other.connection, other.transaction);
+    if (other.transaction.active()) other.transaction.commit();
+    other.connection.close();
 }
 
 QString queryValue(const QString& database, const QString& sql) {

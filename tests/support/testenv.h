@@ -2,6 +2,8 @@
 // A throw-away world for one test program: HOME and XDG_CONFIG_HOME point at
 // a temporary folder, where ~/Pravolin/CONTROLE.FDB is created with the
 // program's schema.
+#include "db/connection.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -32,6 +34,15 @@ class Program {
 public:
     Program();
     ~Program();
+};
+
+// A connection of its own to the database, with the program's account and
+// transaction settings: another user of the same database. Nothing it does
+// is committed until the test says so.
+struct SecondConnection {
+    explicit SecondConnection(const QString& database);
+    db::Connection connection;
+    db::Transaction transaction;
 };
 
 // Runs a statement on a second connection of its own, committed at once,
