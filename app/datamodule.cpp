@@ -46,6 +46,7 @@ TDatamodule1::TDatamodule1(QObject* parent) : QObject(parent) {
     rptPDFExport1->setObjectName(QStringLiteral("rptPDFExport1"));
     rptJPEGExport1 = new reporting::JpegExportFilter(this);
     rptJPEGExport1->setObjectName(QStringLiteral("rptJPEGExport1"));
+    reporting::setSharedFilters(rptPDFExport1, rptJPEGExport1);
 
     DataModuleCreate();
 }

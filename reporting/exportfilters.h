@@ -37,4 +37,10 @@ public:
     bool useFileCache = true;
 };
 
+// The filters every preview's export menu uses. The data module registers its
+// own two at creation; until then a default pair serves (tests, the command line).
+void setSharedFilters(PdfExportFilter* pdf, JpegExportFilter* jpeg);
+PdfExportFilter& sharedPdfFilter();
+JpegExportFilter& sharedJpegFilter();
+
 }  // namespace reporting

@@ -1,0 +1,47 @@
+#pragma once
+// Writing prepared pages out: PDF and JPEG files, and the page lists that the
+// export dialogs accept. Both exports draw through renderPage, so a file shows
+// what the preview shows.
+#include "displaylist.h"
+#include "exportfilters.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace reporting {
+
+// Told after each page written (done counts from 1). Answering false stops the
+// export: the files are removed and the export answers false with an empty error.
+using ExportProgress = std::function<bool(int done, int total)>;
+
+// A list such as "1,3,5-12" over pages numbered from 1 to pageCount, as 0-based
+// indexes in the order given, a page given twice kept once. An empty text means
+// every page. A malformed list or a page out of range is refused with a
+// Portuguese message.
+std::optional<QList<int>> parsePageList(const QString& text, int pageCount, QString* error = nullptr);
+
+// Every page of the report, in order.
+QList<int> allPages(const PreparedReport& report);
+
+// Writes the given pages to one PDF: each page exactly its paper size (A4 is
+// 210 x 297 mm), zero margins, Flate-compressed content, and the filter's
+// author, subject and creator in the document information.
+bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QString& fileName,
+               const PdfExportFilter& settings, QString* error = nullptr,
+               const ExportProgress& progress = {}, const QString& title = QString());
+
+// The file each page goes to: the name itself for a single page; for several,
+// the page number before the extension ("relatorio.jpg" -> "relatorio_1.jpg",
+// "relatorio_2.jpg", ...). A name without an extension gets the filter's.
+QStringList jpegFileNames(const QString& fileName, const QList<int>& pages,
+                          const QString& defaultExt = QStringLiteral(".jpg"));
+
+// Writes one JPEG per page at the filter's quality and resolution.
+bool exportJpeg(const PreparedReport& report, const QList<int>& pages, const QString& fileName,
+                const JpegExportFilter& settings, QString* error = nullptr,
+                const ExportProgress& progress = {});
+
+}  // namespace reporting
