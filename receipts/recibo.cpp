@@ -6,8 +6,10 @@
 #include "receipts/consultarec.h"
 #include "receipts/cpfcnpj.h"
 #include "receipts/extens.h"
+#include "receipts/impressao.h"
 #include "registers/cademitente.h"
 #include "registers/consultacli2.h"
+#include "reporting/report.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/dbedit.h"
@@ -69,6 +71,9 @@ TFRrecibo::TFRrecibo() : Form(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 54
     HeaderBar* header = addHeaderBar(QStringLiteral("EMITIR RECIBOS"));
     bottomBar_ = addBottomBar(42);
     TDatamodule1* dm = Datamodule1;
+
+    rptReport = std::make_unique<reporting::Report>(impressao::modelo(impressao::Folha::Uma));
+    rptReport1 = std::make_unique<reporting::Report>(impressao::modelo(impressao::Folha::Duas));
 
     Query1 = new db::Query(this);
     Query1->setObjectName(QStringLiteral("Query1"));
@@ -184,7 +189,8 @@ TFRrecibo::TFRrecibo() : Form(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 54
     onClick(Panel1, this, [this] { Panel1Click(); });
     onClick(Panel2, this, [this] { Panel2Click(); });
     onClick(Panel4, this, [this] { Panel4Click(); });
-    // Image2 and Image3 print the current receipt: filled by the printing of receipts.
+    onClick(Image2, this, [this] { Image2Click(); });
+    onClick(Image3, this, [this] { Image3Click(); });
     DBtipo->onChange = [this] { legenda(); };
     DBtipo->onExit = [this] { legenda(); };
     DBemitente->onKeyUp = [this](QKeyEvent*) { DBemitenteKeyUp(); };
@@ -194,6 +200,23 @@ TFRrecibo::TFRrecibo() : Form(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 54
     DBcliente->onKeyDown = [this](QKeyEvent*) { DBclienteKeyDown(); };
 
     estadoinicial();
+}
+
+TFRrecibo::~TFRrecibo() = default;
+
+// Prints the receipt the editor shows, as it shows it; nothing is written.
+void TFRrecibo::Image2Click() {
+    TDatamodule1* dm = Datamodule1;
+    if (!dm->Recibos->isOpen() || dm->Recibos->isEmpty()) return;
+    impressao::preencher(*rptReport, impressao::Folha::Uma, impressao::doBanco(*dm->Recibos, *dm->Emitente));
+    rptReport->ShowReport(true);
+}
+
+void TFRrecibo::Image3Click() {
+    TDatamodule1* dm = Datamodule1;
+    if (!dm->Recibos->isOpen() || dm->Recibos->isEmpty()) return;
+    impressao::preencher(*rptReport1, impressao::Folha::Duas, impressao::doBanco(*dm->Recibos, *dm->Emitente));
+    rptReport1->ShowReport(true);
 }
 
 QString TFRrecibo::dataPorExtenso(const QDate& date) {

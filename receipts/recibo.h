@@ -2,10 +2,14 @@
 #include "widgets/form.h"
 
 #include <QList>
+#include <memory>
 
 class QLabel;
 namespace db {
 class Query;
+}
+namespace reporting {
+class Report;
 }
 namespace widgets {
 class DBEdit;
@@ -21,6 +25,7 @@ class TFRrecibo : public widgets::Form {
     Q_OBJECT
 public:
     TFRrecibo();
+    ~TFRrecibo() override;
 
     QLabel* Lrecebi;
     widgets::DBLookupCombo* DBtipo;
@@ -50,6 +55,9 @@ public:
     widgets::PictureButton* BTcancelar;
     // The name-completion query, on the shared connection and transaction.
     db::Query* Query1;
+    // The two printed layouts: one receipt per sheet, and two per sheet.
+    std::unique_ptr<reporting::Report> rptReport;
+    std::unique_ptr<reporting::Report> rptReport1;
 
     void BTnovoClick();
     void BTalterarClick();
@@ -61,6 +69,8 @@ public:
     void Panel1Click();
     void Panel2Click();
     void Panel4Click();
+    void Image2Click();
+    void Image3Click();
     void estadoinicial();
     void restaura();
     // The caption of the party label by the receipt kind.

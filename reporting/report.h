@@ -16,6 +16,8 @@ public:
     // template that cannot be loaded throws std::runtime_error with the
     // loader's message.
     explicit Report(const QString& builtInName);
+    Report(const Report&) = delete;  // the engine points into the template
+    Report& operator=(const Report&) = delete;
 
     View* FindObject(const QString& name) const { return template_.findObject(name); }
     const Template& layout() const { return template_; }

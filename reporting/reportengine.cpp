@@ -139,6 +139,16 @@ Qt::PenStyle penStyleOf(FrameStyle s)
 
 }  // namespace
 
+void ReportEngine::Sum::add(double value)
+{
+    const double scaled = value * 100.0;
+    const double whole = std::round(scaled);
+    if (std::fabs(scaled - whole) < 1e-6 && std::fabs(whole) < 9e15)
+        cents += qint64(whole);
+    else
+        rest += value;
+}
+
 ReportEngine::ReportEngine(const Template* report) : report_(report) {}
 
 void ReportEngine::setDataset(const QString& name, RowSource* source)
@@ -172,7 +182,7 @@ QVariant ReportEngine::expressionValue(const QString& expr, bool* ok) const
             if (asciiCaseEquals(s.dataset, m.captured(1)) && s.field == m.captured(2)
                 && asciiCaseEquals(s.band, m.captured(3))) {
                 *ok = true;
-                return s.total;
+                return s.total();
             }
         return QVariant();
     }
@@ -385,7 +395,7 @@ const PreparedReport& ReportEngine::prepare()
                 while (it.hasNext()) {
                     const auto m = sumPattern().match(it.next().captured(1));
                     if (m.hasMatch())
-                        sums_.append(Sum{m.captured(1), m.captured(2), m.captured(3), 0});
+                        sums_.append(Sum{m.captured(1), m.captured(2), m.captured(3)});
                 }
             }
         }
@@ -447,7 +457,7 @@ const PreparedReport& ReportEngine::prepare()
                 bool found = false, ok = false;
                 const double v = toNumber(from->field(s.field, &found), &ok);
                 if (found && ok)
-                    s.total += v;
+                    s.add(v);
             }
             print(m);
             bodyOnPage = true;

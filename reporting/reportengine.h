@@ -22,9 +22,14 @@ public:
     const PreparedReport& prepared() const { return prepared_; }
 
 private:
+    // Amounts are summed in whole cents so that a total over many rows stays
+    // exact; a value with more decimals than cents goes to `rest`.
     struct Sum {
         QString dataset, field, band;
-        double total = 0;
+        qint64 cents = 0;
+        double rest = 0;
+        void add(double value);
+        double total() const { return double(cents) / 100.0 + rest; }
     };
     void printBand(const Band& band, double bandLeft, double top);
     void newPage();

@@ -1,12 +1,21 @@
 // pravolin-cli: the program's companion on the command line.
+#include "app/datamodule.h"
 #include "app/schema.h"
 #include "app/settings.h"
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/query.h"
+#include "platform/userlocale.h"
 #include "receipts/cpfcnpj.h"
 #include "receipts/extens.h"
+#include "receipts/impressao.h"
+#include "reporting/exports.h"
+#include "reporting/report.h"
+#include "reports/periodo.h"
+#include "widgets/fonts.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QDate>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -40,6 +49,14 @@ const char* kHelp =
     "                999.999,99.\n"
     "  cpfcnpj TEXTO escreve o CPF ou o CNPJ com a pontuação: 11 caracteres como\n"
     "                CPF, 14 como CNPJ; outros tamanhos só perdem \".\", \"-\" e \"/\".\n"
+    "  recibo NUMERO --folha 1|2 (--pdf ARQUIVO | --jpeg ARQUIVO)\n"
+    "                exporta o recibo gravado como a tela de recibos o imprime:\n"
+    "                --folha 1 um recibo por folha, --folha 2 dois por folha; com\n"
+    "                o emitente cujo nome é o do recibo (ou o primeiro emitente).\n"
+    "  relatorio --tipo recebimento|pagamento|todos --de DD/MM/AAAA --ate DD/MM/AAAA\n"
+    "            --pdf ARQUIVO\n"
+    "                exporta o relatório de recibos do período, os dois dias\n"
+    "                incluídos, como a janela de relatórios o mostra.\n"
     "  ajuda         mostra esta mensagem.\n";
 
 int criarBanco() {
@@ -94,13 +111,106 @@ int cpfCnpj(const QString& texto) {
     return 0;
 }
 
+// Options after a command: "--nome valor" pairs, each at most once.
+std::optional<QHash<QString, QString>> opcoes(const QStringList& args, const QStringList& conhecidas) {
+    QHash<QString, QString> lidas;
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        const QString nome = args[i];
+        if (!conhecidas.contains(nome) || lidas.contains(nome) || i + 1 >= args.size()) return std::nullopt;
+        lidas.insert(nome, args[i + 1]);
+    }
+    return lidas;
+}
+
+// The data module as the program makes it, reading "Arquivo.ini"; it connects
+// on first use.
+TDatamodule1* dadosDoPrograma() {
+    Datamodule1 = new TDatamodule1(qApp);
+    Datamodule1->DataModuleCreate();
+    return Datamodule1;
+}
+
+int falha(const QString& mensagem) {
+    err() << "pravolin-cli: " << mensagem << Qt::endl;
+    return 1;
+}
+
+int recibo(const QStringList& args) {
+    bool numeroLido = false;
+    const qint64 numero = args.value(0).toLongLong(&numeroLido);
+    const auto op = opcoes(args.mid(1), {QStringLiteral("--folha"), QStringLiteral("--pdf"), QStringLiteral("--jpeg")});
+    const QString folhaTexto = op ? op->value(QStringLiteral("--folha")) : QString();
+    if (!numeroLido || numero <= 0 || !op || (folhaTexto != QLatin1String("1") && folhaTexto != QLatin1String("2"))
+        || op->contains(QStringLiteral("--pdf")) == op->contains(QStringLiteral("--jpeg"))) {
+        err() << "pravolin-cli: uso: recibo NUMERO --folha 1|2 (--pdf ARQUIVO | --jpeg ARQUIVO)" << Qt::endl;
+        return 2;
+    }
+    const impressao::Folha folha = folhaTexto == QLatin1String("1") ? impressao::Folha::Uma : impressao::Folha::Duas;
+
+    TDatamodule1* dm = dadosDoPrograma();
+    db::Query recibos;
+    recibos.setDatabase(dm->Base);
+    recibos.setTransaction(dm->Tra);
+    recibos.setSql({QStringLiteral("select * from RECIBOS where ID_RECIBO = :id")});
+    recibos.setParam(QStringLiteral("id"), numero);
+    recibos.open();
+    if (recibos.isEmpty()) return falha(QStringLiteral("o recibo nº %1 não existe.").arg(numero));
+    // The issuer the receipt editor shows beside this receipt.
+    dm->Emitente->open();
+    if (!dm->Emitente->locate(QStringLiteral("EMITENTE"), recibos.fieldByName(QStringLiteral("CLIENTE")).asString()))
+        dm->Emitente->first();
+
+    reporting::Report layout(impressao::modelo(folha));
+    impressao::preencher(layout, folha, impressao::doBanco(recibos, *dm->Emitente));
+    const reporting::PreparedReport& paginas = layout.prepare();
+    QString erro;
+    const bool gravado = op->contains(QStringLiteral("--pdf"))
+        ? reporting::exportPdf(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--pdf")),
+                               reporting::sharedPdfFilter(), &erro)
+        : reporting::exportJpeg(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--jpeg")),
+                                reporting::sharedJpegFilter(), &erro);
+    return gravado ? 0 : falha(erro);
+}
+
+int relatorio(const QStringList& args) {
+    const auto op = opcoes(args, {QStringLiteral("--tipo"), QStringLiteral("--de"), QStringLiteral("--ate"), QStringLiteral("--pdf")});
+    const QHash<QString, periodo::Tipo> tipos = {{QStringLiteral("recebimento"), periodo::Tipo::Recebimento},
+                                                 {QStringLiteral("pagamento"), periodo::Tipo::Pagamento},
+                                                 {QStringLiteral("todos"), periodo::Tipo::Todos}};
+    const QDate de = op ? QDate::fromString(op->value(QStringLiteral("--de")), QStringLiteral("dd/MM/yyyy")) : QDate();
+    const QDate ate = op ? QDate::fromString(op->value(QStringLiteral("--ate")), QStringLiteral("dd/MM/yyyy")) : QDate();
+    if (!op || op->size() != 4 || !tipos.contains(op->value(QStringLiteral("--tipo"))) || !de.isValid() || !ate.isValid()) {
+        err() << "pravolin-cli: uso: relatorio --tipo recebimento|pagamento|todos --de DD/MM/AAAA --ate DD/MM/AAAA"
+                 " --pdf ARQUIVO"
+              << Qt::endl;
+        return 2;
+    }
+    TDatamodule1* dm = dadosDoPrograma();
+    periodo::Relatorio periodo(tipos.value(op->value(QStringLiteral("--tipo"))), dm->Base, dm->Tra, dm);
+    periodo.abrir(de, ate);
+    const reporting::PreparedReport& paginas = periodo.rptEvento.prepare();
+    QString erro;
+    if (!reporting::exportPdf(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--pdf")),
+                              reporting::sharedPdfFilter(), &erro))
+        return falha(erro);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    // The exports draw pages with fonts, which needs a GUI application; it
+    // never shows a window, so it needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     try {
+        if (command == QLatin1String("recibo") || command == QLatin1String("relatorio")) {
+            widgets::installFonts();
+            platform::applyUserLocale();
+            return command == QLatin1String("recibo") ? recibo(args.mid(1)) : relatorio(args.mid(1));
+        }
         if (command == QLatin1String("criar-banco") && args.size() == 1) return criarBanco();
         if (command == QLatin1String("extenso") && args.size() == 2) return extenso(args[1]);
         if (command == QLatin1String("cpfcnpj") && args.size() == 2) return cpfCnpj(args[1]);

@@ -1,0 +1,139 @@
+// The "todos" period report over 100,000 receipts: preparing its pages (the
+// query walked from first to last row) and exporting them to PDF; then the
+// one-receipt PDF of pravolin-cli, start-up included. Goals: preparing under
+// 1 s, the PDF under 10 s, memory under 300 MB, the one-receipt PDF under 0.3 s.
+#include "app/datamodule.h"
+#include "app/schema.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "db/query.h"
+#include "reporting/exports.h"
+#include "reports/periodo.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+void fill(db::Connection* base) {
+    base->execute(QStringLiteral(
+        "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) VALUES "
+        "(GEN_ID(GEN_EMITENTE_ID, 1), 'PADARIA', '12.345.678/0001-95', 'SÃO PAULO')"));
+    base->execute(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
+        "WHILE (i < %1) DO BEGIN "
+        "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CPFCNPJEMITENTE, CLIENTE, VALOR, VALOREXTENSO, DATARECIBO, DATA, TIPO, "
+        "REFERENTE, OBS) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'CLIENTE NÚMERO ' || :i, '123.456.789-09', 'PADARIA', "
+        "MOD(:i, 100000) + 0.55, 'Um Real.', '05 de março de 2026', DATEADD(-MOD(:i, 3650) DAY TO DATE '2026-12-12'), "
+        "IIF(MOD(:i, 2) = 0, 'RECEBIMENTO', 'PAGAMENTO'), 'SERVIÇOS', 'SEGUNDA LINHA'); "
+        "i = i + 1; END END").arg(kRows));
+    base->defaultTransaction()->commitRetaining();
+}
+
+long peakKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    app::Application application(argc, argv);
+    app::prepareApplication();
+
+    QElapsedTimer clock;
+    clock.start();
+    // Made and filled by a child process, so that the figures are those of a
+    // program that opens a full database.
+    const pid_t child = fork();
+    if (child == 0) {
+        const app::Settings settings = app::readSettings();
+        schema::createDatabase(app::attachParams(settings), settings.usuarioLogin, settings.senhaLogin);
+        TDatamodule1 dm;
+        fill(dm.Base);
+        dm.Base->close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+    std::printf("filled %d receipts in %.1f s\n", kRows, clock.elapsed() / 1000.0);
+
+    {
+        auto* dm = new TDatamodule1;
+        Datamodule1 = dm;
+        dm->DataModuleCreate();
+        periodo::Relatorio todos(periodo::Tipo::Todos, dm->Base, dm->Tra, dm);
+        QList<double> prepare;
+        int pages = 0;
+        for (int run = 0; run < 3; ++run) {
+            clock.restart();
+            todos.abrir(QDate(2000, 1, 1), QDate(2030, 12, 31));
+            pages = int(todos.rptEvento.prepare().pages.size());
+            prepare << clock.nsecsElapsed() / 1e6;
+        }
+        std::printf("prepare \"todos\" over %d receipts (query opened and walked): %d pages, median %.0f ms (runs:",
+                    kRows, pages, median(prepare));
+        for (double ms : prepare) std::printf(" %.0f", ms);
+        std::printf(")\n");
+        std::printf("peak memory after preparing %.1f MB\n", peakKb() / 1024.0);
+
+        const QString pdf = home.filePath(QStringLiteral("todos.pdf"));
+        clock.restart();
+        QString error;
+        const reporting::PreparedReport& r = todos.rptEvento.prepared();
+        if (!reporting::exportPdf(r, reporting::allPages(r), pdf, reporting::sharedPdfFilter(), &error)) {
+            std::printf("PDF export failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("PDF export of %d pages: %.2f s, %.1f MB file\n", pages, clock.elapsed() / 1000.0,
+                    QFile(pdf).size() / 1048576.0);
+        std::printf("peak memory %.1f MB\n", peakKb() / 1024.0);
+        dm->Base->close();  // the command line opens the database next
+        delete dm;
+        Datamodule1 = nullptr;
+    }
+
+    // The command line, start-up included: one receipt to PDF.
+    QList<double> cli;
+    for (int run = 0; run < 7; ++run) {
+        QProcess p;
+        clock.restart();
+        p.start(QStringLiteral(PRAVOLIN_CLI),
+                {QStringLiteral("recibo"), QStringLiteral("1"), QStringLiteral("--folha"), QStringLiteral("1"),
+                 QStringLiteral("--pdf"), home.filePath(QStringLiteral("recibo.pdf"))});
+        p.waitForFinished(60000);
+        cli << clock.nsecsElapsed() / 1e6;
+        if (p.exitCode() != 0) {
+            std::printf("pravolin-cli failed: %s\n", p.readAllStandardError().constData());
+            return 1;
+        }
+    }
+    std::printf("pravolin-cli recibo 1 --folha 1 --pdf: median %.0f ms (runs:", median(cli));
+    for (double ms : cli) std::printf(" %.0f", ms);
+    std::printf(")\n");
+    return 0;
+}

@@ -1,0 +1,90 @@
+#include "receipts/impressao.h"
+
+#include "db/query.h"
+#include "reporting/report.h"
+
+
+namespace impressao {
+
+Recibo doBanco(db::Query& recibos, db::Query& emitente)
+{
+    auto recibo = [&](const char* field) { return recibos.fieldByName(QLatin1String(field)).asString(); };
+    Recibo r;
+    r.tipo = recibo("TIPO");
+    r.numero = recibo("ID_RECIBO");
+    r.valor = recibo("VALOR");
+    r.extenso = recibo("VALOREXTENSO");
+    r.referente = recibo("REFERENTE");
+    r.referente2 = recibo("OBS");
+    r.data = recibo("DATARECIBO");
+    r.outroNome = recibo("EMITENTE");
+    r.outroCpfCnpj = recibo("CPFCNPJEMITENTE");
+    r.emitenteNome = recibo("CLIENTE");
+    if (emitente.isOpen() && !emitente.isEmpty()) {
+        r.emitenteCpfCnpj = emitente.fieldByName(QStringLiteral("CPFCNPJ")).asString();
+        r.cidade = emitente.fieldByName(QStringLiteral("CIDADE")).asString();
+        // Decoded as the editor's logo box decodes it.
+        r.logo = QImage::fromData(emitente.fieldByName(QStringLiteral("FOTO_MARC")).asBytes());
+    }
+    return r;
+}
+
+Papeis papeis(const Recibo& r)
+{
+    if (r.tipo == QLatin1String("PAGAMENTO"))
+        return {r.emitenteNome, r.emitenteCpfCnpj, r.outroNome, r.outroCpfCnpj};
+    return {r.outroNome, r.outroCpfCnpj, r.emitenteNome, r.emitenteCpfCnpj};
+}
+
+void preencher(reporting::Report& layout, Folha folha, const Recibo& r)
+{
+    const Papeis p = papeis(r);
+    // The names each layout is asked for, with what each gets. "referente2" is
+    // the second reference line on one receipt per sheet but the lower copy's
+    // first line on two per sheet.
+    QList<std::pair<QString, QString>> textos = {
+        {QStringLiteral("Valor"), r.valor},
+        {QStringLiteral("extenso"), r.extenso},
+        {QStringLiteral("referente"), r.referente},
+        {QStringLiteral("local"), r.cidade},
+        {QStringLiteral("data1"), r.data},
+        {QStringLiteral("numero"), r.numero},
+        {QStringLiteral("emitente"), p.pagadorNome},
+        {QStringLiteral("cpfcnpjemitente"), p.pagadorCpfCnpj},
+        {QStringLiteral("recebi"), p.recebedorNome},
+        {QStringLiteral("cpfcnpjcliente"), p.recebedorCpfCnpj},
+    };
+    QStringList figuras = {QStringLiteral("picture1")};
+    if (folha == Folha::Uma) {
+        textos.append({QStringLiteral("referente2"), r.referente2});
+    } else {
+        textos += {
+            {QStringLiteral("observacoes"), r.referente2},
+            {QStringLiteral("Valor2"), r.valor},
+            {QStringLiteral("extenso2"), r.extenso},
+            {QStringLiteral("referente2"), r.referente},
+            {QStringLiteral("observacoes2"), r.referente2},
+            {QStringLiteral("local2"), r.cidade},
+            {QStringLiteral("data2"), r.data},
+            {QStringLiteral("numero2"), r.numero},
+            {QStringLiteral("emitente2"), p.pagadorNome},
+            {QStringLiteral("cpfcnpjemitente2"), p.pagadorCpfCnpj},
+            {QStringLiteral("recebi2"), p.recebedorNome},
+            {QStringLiteral("cpfcnpjcliente2"), p.recebedorCpfCnpj},
+        };
+        figuras << QStringLiteral("picture2");
+    }
+    for (const auto& [nome, texto] : textos)
+        if (reporting::View* view = layout.FindObject(nome); view && view->isMemo())
+            view->setText(texto);
+    for (const QString& nome : figuras)
+        if (reporting::View* view = layout.FindObject(nome); view && view->kind == reporting::ViewKind::Picture)
+            view->setPicture(r.logo);
+}
+
+QString modelo(Folha folha)
+{
+    return folha == Folha::Uma ? QStringLiteral("recibo1") : QStringLiteral("recibo2");
+}
+
+}  // namespace impressao

@@ -1,0 +1,54 @@
+#pragma once
+// Printing a receipt: the values a printed receipt shows, the roles of payer
+// and payee by the receipt's kind, and the filling of the two receipt layouts
+// (one per sheet, "recibo1"; twice on one sheet, "recibo2"). The editor's
+// print buttons and `pravolin-cli recibo` both go through here.
+#include <QImage>
+#include <QString>
+
+namespace db {
+class Query;
+}
+namespace reporting {
+class Report;
+}
+
+namespace impressao {
+
+// A stored receipt as the editor's boxes show it.
+struct Recibo {
+    QString tipo;             // RECIBOS.TIPO
+    QString numero;           // RECIBOS.ID_RECIBO
+    QString valor;            // RECIBOS.VALOR as "#,##0.00"
+    QString extenso;          // RECIBOS.VALOREXTENSO
+    QString referente;        // RECIBOS.REFERENTE
+    QString referente2;       // RECIBOS.OBS
+    QString data;             // RECIBOS.DATARECIBO
+    QString outroNome;        // RECIBOS.EMITENTE: the client or supplier on the receipt
+    QString outroCpfCnpj;     // RECIBOS.CPFCNPJEMITENTE
+    QString emitenteNome;     // RECIBOS.CLIENTE: the issuer's name
+    QString emitenteCpfCnpj;  // EMITENTE.CPFCNPJ of the issuer record shown
+    QString cidade;           // EMITENTE.CIDADE of the issuer record shown
+    QImage logo;              // EMITENTE.FOTO_MARC; null when the issuer has none
+};
+
+// The current row of the receipts query and of the issuer query.
+Recibo doBanco(db::Query& recibos, db::Query& emitente);
+
+// Who pays and who receives: the issuer receives unless the kind is exactly
+// "PAGAMENTO" (letter case and spaces count), when the issuer pays.
+struct Papeis {
+    QString pagadorNome, pagadorCpfCnpj;     // after "Recebi(emos) de" and "CPF/CNPJ"
+    QString recebedorNome, recebedorCpfCnpj; // under the signature line
+};
+Papeis papeis(const Recibo& recibo);
+
+enum class Folha { Uma, Duas };  // one receipt per sheet, or two
+// The shipped layout of each: "recibo1" (rptReport) and "recibo2" (rptReport1).
+QString modelo(Folha folha);
+
+// Writes the receipt into every view of the layout that it names; a name the
+// layout lacks is skipped.
+void preencher(reporting::Report& layout, Folha folha, const Recibo& recibo);
+
+}  // namespace impressao

@@ -1,0 +1,226 @@
+// Printing receipts from the editor: the two print pictures fill their layout
+// with the receipt shown, by the roles of its kind, and open the preview.
+#include "support/dialogs.h"
+#include "support/guitest.h"
+#include "support/testenv.h"
+
+#include "app/datamodule.h"
+#include "receipts/impressao.h"
+#include "receipts/recibo.h"
+#include "reporting/report.h"
+#include "widgets/buttons.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+using reporting::DrawItem;
+using reporting::PreparedReport;
+
+namespace {
+
+// The texts each view printed, by view name.
+QHash<QString, QString> textsByView(const PreparedReport& r) {
+    QHash<QString, QString> out;
+    for (const DrawItem& d : r.pages.value(0).items)
+        if (d.kind == DrawItem::Kind::Text) {
+            QString& t = out[d.viewName];
+            t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + d.text;
+        }
+    return out;
+}
+
+QStringList picturesDrawn(const PreparedReport& r) {
+    QStringList out;
+    for (const DrawItem& d : r.pages.value(0).items)
+        if (d.kind == DrawItem::Kind::Picture) out << d.viewName;
+    return out;
+}
+
+QByteArray logoPng() {
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+class TestImpressao : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testenv::Sandbox> sandbox;
+    std::unique_ptr<testenv::Program> program;
+    QString db() const { return sandbox->databasePath(); }
+
+    void mostrar() {
+        if (FRrecibo->isVisible()) FRrecibo->hide();
+        QVERIFY(testenv::showActive(FRrecibo));
+    }
+
+    // Clicks a print picture; the preview that opens is closed at once.
+    // Answers the object names of the modal windows that showed.
+    QStringList imprimir(widgets::ClickableArea* picture) {
+        testenv::ModalScript script([](QWidget* modal) { modal->close(); });
+        QTest::mouseClick(picture, Qt::LeftButton);
+        return script.seen();
+    }
+
+private slots:
+    void initTestCase() {
+        sandbox = std::make_unique<testenv::Sandbox>();
+        sandbox->createDatabase();
+        {
+            testenv::SecondConnection c(db());
+            db::Query q;
+            q.setDatabase(&c.connection);
+            q.setTransaction(&c.transaction);
+            q.setSql({QStringLiteral("INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE, FOTO_MARC) VALUES "
+                                     "(GEN_ID(GEN_EMITENTE_ID, 1), 'PADARIA BOM PÃO', '12.345.678/0001-95', 'SÃO PAULO', :foto)")});
+            q.setParam(QStringLiteral("foto"), logoPng());
+            q.open();
+            c.transaction.commit();
+        }
+        program = std::make_unique<testenv::Program>();
+    }
+
+    void cleanupTestCase() {
+        FRrecibo->hide();
+        program.reset();
+    }
+
+    // First, with no receipt stored, the pictures do nothing at all.
+    void emptyTableDoesNothing() {
+        testenv::ErrorBoxCatcher errors;
+        mostrar();
+        QVERIFY(Datamodule1->Recibos->isEmpty());
+        QCOMPARE(imprimir(FRrecibo->Image2), QStringList());
+        QCOMPARE(imprimir(FRrecibo->Image3), QStringList());
+        QVERIFY(FRrecibo->rptReport->prepared().pages.isEmpty());
+        QVERIFY(FRrecibo->rptReport1->prepared().pages.isEmpty());
+        QCOMPARE(errors.texts(), QStringList());
+    }
+
+    void rolesByKind_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("emitentePaga");
+        QTest::newRow("RECEBIMENTO") << "RECEBIMENTO" << false;
+        QTest::newRow("PAGAMENTO") << "PAGAMENTO" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("lower case") << "pagamento" << false;
+        QTest::newRow("trailing blank") << "PAGAMENTO " << false;
+    }
+    // Only the exact text "PAGAMENTO" makes the issuer the payer.
+    void rolesByKind() {
+        QFETCH(QString, tipo);
+        QFETCH(bool, emitentePaga);
+        impressao::Recibo r;
+        r.tipo = tipo;
+        r.outroNome = QStringLiteral("JOAO");
+        r.outroCpfCnpj = QStringLiteral("111");
+        r.emitenteNome = QStringLiteral("PADARIA");
+        r.emitenteCpfCnpj = QStringLiteral("222");
+        const impressao::Papeis p = impressao::papeis(r);
+        QCOMPARE(p.pagadorNome, emitentePaga ? r.emitenteNome : r.outroNome);
+        QCOMPARE(p.pagadorCpfCnpj, emitentePaga ? r.emitenteCpfCnpj : r.outroCpfCnpj);
+        QCOMPARE(p.recebedorNome, emitentePaga ? r.outroNome : r.emitenteNome);
+        QCOMPARE(p.recebedorCpfCnpj, emitentePaga ? r.outroCpfCnpj : r.emitenteCpfCnpj);
+    }
+
+    // The receipt shown (the highest number) prints with its values; printing
+    // again after another receipt is shown leaves nothing of the first.
+    void printsTheReceiptShown() {
+        testenv::ErrorBoxCatcher errors;
+        testenv::execute(db(), QStringLiteral(
+            "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, CPFCNPJEMITENTE, VALOR, VALOREXTENSO, REFERENTE, OBS, "
+            "DATARECIBO, DATA, CLIENTE, LOCAL) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'RECEBIMENTO', 'JOÃO DA SILVA', "
+            "'123.456.789-09', 1250, 'Um Mil, Duzentos e Cinquenta Reais.', 'ALUGUEL [MARÇO]', 'SALA 2', "
+            "'05 de março de 2026', '2026-03-05', 'PADARIA BOM PÃO', 'SÃO PAULO')"));
+        testenv::execute(db(), QStringLiteral(
+            "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, CPFCNPJEMITENTE, VALOR, VALOREXTENSO, REFERENTE, OBS, "
+            "DATARECIBO, DATA, CLIENTE, LOCAL) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'PAGAMENTO', 'MARIA FORNECEDORA', "
+            "'98.765.432/0001-10', 80.5, 'Oitenta Reais e Cinquenta Centavos.', 'FARINHA', NULL, "
+            "'06 de março de 2026', '2026-03-06', 'PADARIA BOM PÃO', 'SÃO PAULO')"));
+        mostrar();
+
+        // Receipt 2, PAGAMENTO: the issuer pays, the supplier signs.
+        QCOMPARE(imprimir(FRrecibo->Image2), QStringList{"preview"});
+        QHash<QString, QString> t = textsByView(FRrecibo->rptReport->prepared());
+        QCOMPARE(FRrecibo->rptReport->prepared().pages.size(), 1);
+        QCOMPARE(t.value("Numero"), QStringLiteral("2"));
+        QCOMPARE(t.value("Valor"), QStringLiteral("80,50"));
+        QCOMPARE(t.value("emitente"), QStringLiteral("PADARIA BOM PÃO"));
+        QCOMPARE(t.value("cpfcnpjemitente"), QStringLiteral("12.345.678/0001-95"));
+        QCOMPARE(t.value("Recebi"), QStringLiteral("MARIA FORNECEDORA"));
+        QCOMPARE(t.value("cpfcnpjcliente"), QStringLiteral("98.765.432/0001-10"));
+        QVERIFY(!t.contains("Referente2"));  // an empty second line prints nothing
+
+        // Receipt 1, RECEBIMENTO, shown next.
+        Datamodule1->Recibos->next();
+        QCOMPARE(Datamodule1->Recibos->fieldByName("ID_RECIBO").asInteger(), 1);
+        QCOMPARE(imprimir(FRrecibo->Image2), QStringList{"preview"});
+        t = textsByView(FRrecibo->rptReport->prepared());
+        const QHash<QString, QString> esperado = {
+            {"Memo9", "nº"},
+            {"Numero", "1"},
+            {"Memo10", "R$"},
+            {"Valor", "1.250,00"},
+            {"Memo7", "RECIBO"},
+            {"emitente", "JOÃO DA SILVA"},
+            {"Memo2", "Recebi(emos) de:"},
+            {"Memo8", "CPF/CNPJ"},
+            {"cpfcnpjemitente", "123.456.789-09"},
+            {"Memo3", "a quantia de"},
+            {"Extenso", "Um Mil, Duzentos e Cinquenta Reais."},
+            {"Memo4", "referente â"},
+            {"referente", "ALUGUEL [MARÇO]"},  // brackets typed in a receipt print as typed
+            {"Referente2", "SALA 2"},
+            {"local", "SÃO PAULO"},
+            {"Memo1", ","},
+            {"data1", "05 de março de 2026"},
+            {"Recebi", "PADARIA BOM PÃO"},
+            {"cpfcnpjcliente", "12.345.678/0001-95"},
+        };
+        QCOMPARE(t, esperado);
+        QCOMPARE(picturesDrawn(FRrecibo->rptReport->prepared()), QStringList{"Picture1"});
+        QCOMPARE(errors.texts(), QStringList());
+    }
+
+    // Two per sheet: both copies carry the same receipt, logo included.
+    void twoPerSheetCarriesTheSameReceiptTwice() {
+        mostrar();
+        Datamodule1->Recibos->last();  // receipt 1
+        QCOMPARE(imprimir(FRrecibo->Image3), QStringList{"preview"});
+        const PreparedReport& r = FRrecibo->rptReport1->prepared();
+        QCOMPARE(r.pages.size(), 1);
+        const QHash<QString, QString> t = textsByView(r);
+        const QList<std::pair<const char*, const char*>> copias = {
+            {"Numero", "Numero2"}, {"Valor", "Valor2"}, {"Extenso", "Extenso2"}, {"referente", "referente2"},
+            {"observacoes", "observacoes2"}, {"local", "Local2"}, {"data1", "data2"}, {"Emitente", "Emitente2"},
+            {"cpfcnpjemitente", "cpfcnpjemitente2"}, {"recebi", "Recebi2"}, {"cpfcnpjcliente", "cpfcnpjcliente2"},
+        };
+        for (const auto& [de_cima, de_baixo] : copias) {
+            QVERIFY2(!t.value(de_cima).isEmpty(), de_cima);
+            QCOMPARE(t.value(de_baixo), t.value(de_cima));
+        }
+        QCOMPARE(t.value("referente2"), QStringLiteral("ALUGUEL [MARÇO]"));
+        QCOMPARE(t.value("observacoes2"), QStringLiteral("SALA 2"));
+        QCOMPARE(t.value("Emitente"), QStringLiteral("JOÃO DA SILVA"));
+        QCOMPARE(t.value("recebi"), QStringLiteral("PADARIA BOM PÃO"));
+        QCOMPARE(picturesDrawn(r), (QStringList{"Picture1", "Picture2"}));
+    }
+
+    // While a receipt is being written the print pictures are hidden.
+    void noPrintingWhileEditing() {
+        mostrar();
+        QVERIFY(FRrecibo->Image2->isVisible() && FRrecibo->Image3->isVisible());
+        QTest::mouseClick(FRrecibo->BTalterar, Qt::LeftButton);
+        QVERIFY(!FRrecibo->Image2->isVisible() && !FRrecibo->Image3->isVisible());
+        QTest::mouseClick(FRrecibo->BTcancelar, Qt::LeftButton);
+        QVERIFY(FRrecibo->Image2->isVisible());
+    }
+};
+
+PRAVOLIN_GUI_TEST_MAIN(TestImpressao)
+#include "tst_impressao.moc"

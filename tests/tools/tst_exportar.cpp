@@ -1,0 +1,278 @@
+// pravolin-cli recibo and relatorio: the files they write, read back as a
+// reader of the PDF sees them (pdftotext -bbox, pdfinfo) and as pictures.
+#include "support/guitest.h"
+#include "support/testenv.h"
+
+#include "receipts/linhadecomando.h"
+#include "reporting/reporttemplate.h"
+#include "widgets/fonts.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using linhadecomando::executar;
+
+namespace {
+
+struct Palavra {
+    int pagina;
+    QString texto;
+    double xMin, yMin, xMax, yMax;  // mm from the page's top-left corner
+};
+
+QList<Palavra> palavras(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Palavra> out;
+    int pagina = 0;
+    const double mm = 25.4 / 72;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++pagina;
+            continue;
+        }
+        QString texto = m.captured(5);
+        texto.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        out.append({pagina, texto, m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm,
+                    m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
+    }
+    return out;
+}
+
+QList<Palavra> achar(const QList<Palavra>& todas, const QString& texto) {
+    QList<Palavra> out;
+    for (const Palavra& p : todas)
+        if (p.texto == texto) out << p;
+    return out;
+}
+
+QString pdfinfo(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Where the first line of a memo starts vertically: one pixel of inner margin
+// at the top, or centred in the view's height.
+double topoDaLinha(double topMm, double heightMm, int pixels, bool bold, bool middle) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    const double line = QFontMetricsF(f).height();
+    return topMm + reporting::pxToMm(middle ? (reporting::mmToPx(heightMm) - line) / 2 : 1);
+}
+
+QByteArray logoPng() {
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    return bytes;
+}
+
+const double kMargem = reporting::pxToMm(2);  // inner margin at the left and right
+
+}  // namespace
+
+class TestExportar : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testenv::Sandbox> sandbox;
+    QTemporaryDir saida;
+    QString db() const { return sandbox->databasePath(); }
+    QString arquivo(const QString& nome) const { return saida.filePath(nome); }
+
+private slots:
+    void initTestCase() {
+        sandbox = std::make_unique<testenv::Sandbox>();
+        sandbox->createDatabase();
+        {
+            testenv::SecondConnection c(db());
+            db::Query q;
+            q.setDatabase(&c.connection);
+            q.setTransaction(&c.transaction);
+            q.setSql({QStringLiteral("INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE, FOTO_MARC) VALUES "
+                                     "(GEN_ID(GEN_EMITENTE_ID, 1), 'PADARIA BOM PÃO', '12.345.678/0001-95', 'SÃO PAULO', :foto)")});
+            q.setParam(QStringLiteral("foto"), logoPng());
+            q.open();
+            c.transaction.commit();
+        }
+        testenv::execute(db(), QStringLiteral(
+            "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) VALUES "
+            "(GEN_ID(GEN_EMITENTE_ID, 1), 'OFICINA DO ZÉ', '111.222.333-44', 'CAMPINAS')"));
+        const QString insert = QStringLiteral(
+            "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, CPFCNPJEMITENTE, VALOR, VALOREXTENSO, REFERENTE, OBS, "
+            "DATARECIBO, DATA, CLIENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), '%1', '%2', '%3', %4, '%5', '%6', '%7', "
+            "'05 de março de 2026', '2026-03-05', '%8')");
+        testenv::execute(db(), insert.arg("RECEBIMENTO", "JOÃO DA SILVA", "123.456.789-09", "1250",
+                                          "Um Mil, Duzentos e Cinquenta Reais.", "ALUGUEL", "SALA 2", "OFICINA DO ZÉ"));
+        testenv::execute(db(), insert.arg("PAGAMENTO", "MARIA FORNECEDORA", "98.765.432/0001-10", "80.5",
+                                          "Oitenta Reais e Cinquenta Centavos.", "FARINHA", "", "PADARIA BOM PÃO"));
+        QVERIFY(saida.isValid());
+    }
+
+    // One receipt per sheet: every text where the layout puts it.
+    void oneReceiptPerSheet() {
+        const QString pdf = arquivo("recibo1.pdf");
+        const auto r = executar({"recibo", "1", "--folha", "1", "--pdf", pdf});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        const QString info = pdfinfo(pdf);
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("595.276 x 841.89")), qPrintable(info));
+        const QList<Palavra> w = palavras(pdf);
+
+        struct Caso {
+            QString palavra;
+            char borda;      // 'l' left edge, 'r' right edge, 'c' centre of the words from here to `ate`
+            double x;        // mm
+            double top, height;
+            int pixels;
+            bool bold, middle;
+            QString ate;
+        };
+        const QList<Caso> casos = {
+            {"nº", 'l', 153 + kMargem, 19, 7, 24, true, false, {}},
+            {"1", 'l', 166 + kMargem, 19, 7, 24, true, false, {}},
+            {"R$", 'l', 153 + kMargem, 31, 7, 24, true, false, {}},
+            {"1.250,00", 'r', 165.5 + 36 - kMargem, 31, 7, 24, true, false, {}},
+            {"RECIBO", 'c', 105, 59, 9, 32, true, false, {}},
+            {"Recebi(emos)", 'l', 8 + kMargem, 87, 5, 13, false, true, {}},
+            {"JOÃO", 'l', 39 + kMargem, 86.7, 5, 13, false, true, {}},
+            {"CPF/CNPJ", 'l', 8 + kMargem, 95, 5, 13, false, true, {}},
+            {"123.456.789-09", 'l', 32 + kMargem, 95, 5, 13, false, true, {}},
+            {"Um", 'l', 32 + kMargem, 109, 5, 13, false, true, {}},
+            {"referente", 'l', 8 + kMargem, 127, 5, 13, false, true, {}},
+            {"ALUGUEL", 'l', 32 + kMargem, 127, 5, 13, false, true, {}},
+            {"SALA", 'l', 32 + kMargem, 135, 5, 13, false, true, {}},
+            {"CAMPINAS", 'r', 64 + 75 - kMargem, 171, 5, 13, false, false, {}},  // ends against the comma
+            {",", 'l', 140 + kMargem, 171, 5, 13, false, false, {}},
+            {"05", 'l', 143 + kMargem, 171, 5, 13, false, false, {}},
+            {"OFICINA", 'c', 105, 219.7, 5, 13, true, true, "ZÉ"},  // the issuer signs, centred
+            {"111.222.333-44", 'c', 105, 228, 5, 13, false, true, {}},
+        };
+        for (const Caso& c : casos) {
+            const QList<Palavra> achadas = achar(w, c.palavra);
+            QVERIFY2(achadas.size() == 1, qPrintable(c.palavra));
+            const Palavra& p = achadas.first();
+            double x = p.xMin;
+            if (c.borda == 'r') x = p.xMax;
+            if (c.borda == 'c') x = (p.xMin + (c.ate.isEmpty() ? p : achar(w, c.ate).value(0)).xMax) / 2;
+            QVERIFY2(qAbs(x - c.x) <= 0.5, qPrintable(QStringLiteral("%1: x %2 mm, expected %3").arg(c.palavra).arg(x).arg(c.x)));
+            const double y = topoDaLinha(c.top, c.height, c.pixels, c.bold, c.middle);
+            QVERIFY2(qAbs(p.yMin - y) <= 0.5, qPrintable(QStringLiteral("%1: top %2 mm, expected %3").arg(c.palavra).arg(p.yMin).arg(y)));
+        }
+        // The issuer's own record: its city and CPF, not the first issuer's.
+        QVERIFY(achar(w, "PAULO").isEmpty());
+    }
+
+    // PAGAMENTO: the issuer is the payer, the supplier signs.
+    void paymentSwapsPayerAndPayee() {
+        const QString pdf = arquivo("recibo2.pdf");
+        const auto r = executar({"recibo", "2", "--folha", "1", "--pdf", pdf});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        const QList<Palavra> w = palavras(pdf);
+        const Palavra pagador = achar(w, "PADARIA").value(0);
+        QVERIFY(qAbs(pagador.xMin - (39 + kMargem)) <= 0.5);
+        QVERIFY(pagador.yMin > 86 && pagador.yMax < 93);
+        const Palavra recebedor = achar(w, "MARIA").value(0);
+        QVERIFY(recebedor.yMin > 219 && recebedor.yMax < 226);
+        QVERIFY(achar(w, "98.765.432/0001-10").value(0).yMin > 227);
+        QVERIFY(qAbs(achar(w, "12.345.678/0001-95").value(0).xMin - (32 + kMargem)) <= 0.5);
+        QCOMPARE(achar(w, "80,50").size(), 1);
+    }
+
+    // Two per sheet: both copies on one A4 page.
+    void twoPerSheet() {
+        const QString pdf = arquivo("duas.pdf");
+        const auto r = executar({"recibo", "1", "--folha", "2", "--pdf", pdf});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        QVERIFY(pdfinfo(pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        const QList<Palavra> w = palavras(pdf);
+        const QList<Palavra> valores = achar(w, "1.250,00");
+        QCOMPARE(valores.size(), 2);
+        QVERIFY(qAbs(valores[0].xMax - (163.5 + 38 - kMargem)) <= 0.5);
+        QVERIFY(qAbs(valores[1].xMax - (162.5 + 38 - kMargem)) <= 0.5);
+        QVERIFY(valores[1].yMin > 140);
+        for (const char* palavra : {"JOÃO", "ALUGUEL", "SALA", "CAMPINAS", "OFICINA", "111.222.333-44", "Recibo"})
+            QVERIFY2(achar(w, palavra).size() == 2, palavra);
+    }
+
+    // The JPEG: one A4 page at 96 dpi with the issuer's logo in its place.
+    void jpegWithLogo() {
+        const QString jpg = arquivo("recibo.jpg");
+        const auto r = executar({"recibo", "2", "--folha", "1", "--jpeg", jpg});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        const QImage image(jpg);
+        QCOMPARE(image.size(), QSize(794, 1123));
+        QCOMPARE(image.dotsPerMeterX(), 3780);
+        const QColor logo = image.pixelColor(qRound(reporting::mmToPx(20)), qRound(reporting::mmToPx(25)));
+        QVERIFY2(logo.red() > 150 && logo.green() < 80, qPrintable(logo.name()));
+        QCOMPARE(image.pixelColor(qRound(reporting::mmToPx(100)), qRound(reporting::mmToPx(280))), QColor(Qt::white));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("no such receipt") << QStringList{"recibo", "99", "--folha", "1", "--pdf", "x.pdf"} << 1 << "não existe";
+        QTest::newRow("sheet 3") << QStringList{"recibo", "1", "--folha", "3", "--pdf", "x.pdf"} << 2 << "uso:";
+        QTest::newRow("both files") << QStringList{"recibo", "1", "--folha", "1", "--pdf", "a", "--jpeg", "b"} << 2 << "uso:";
+        QTest::newRow("no number") << QStringList{"recibo", "um", "--folha", "1", "--pdf", "x.pdf"} << 2 << "uso:";
+        QTest::newRow("bad kind") << QStringList{"relatorio", "--tipo", "outros", "--de", "01/03/2026", "--ate", "31/03/2026", "--pdf", "x.pdf"} << 2 << "uso:";
+        QTest::newRow("bad date") << QStringList{"relatorio", "--tipo", "todos", "--de", "31/02/2026", "--ate", "31/03/2026", "--pdf", "x.pdf"} << 2 << "uso:";
+        QTest::newRow("unwritable") << QStringList{"recibo", "1", "--folha", "1", "--pdf", "/nao/existe/x.pdf"} << 1 << "/nao/existe/x.pdf";
+    }
+    void refusals() {
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, codigo);
+        QFETCH(QString, mensagem);
+        const auto r = executar(argumentos);
+        QCOMPARE(r.codigo, codigo);
+        QVERIFY2(r.err.contains(mensagem), qPrintable(r.err));
+    }
+
+    // The period report: the rows of the range and kind, and the total.
+    void periodReport_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QStringList>("presentes");
+        QTest::addColumn<QStringList>("ausentes");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("todos") << "todos" << "05/03/2026" << QStringList{"Todos", "JOÃO", "MARIA", "Classificação"} << QStringList{} << "1.330,50";
+        QTest::newRow("recebimento") << "recebimento" << "05/03/2026" << QStringList{"Recebimento", "JOÃO"} << QStringList{"MARIA"} << "1.250,00";
+        QTest::newRow("pagamento") << "pagamento" << "05/03/2026" << QStringList{"Pagamento", "MARIA"} << QStringList{"JOÃO"} << "80,50";
+        QTest::newRow("empty range") << "todos" << "06/03/2026" << QStringList{"Todos", "Classificação"} << QStringList{"JOÃO", "MARIA"} << "0,00";
+    }
+    void periodReport() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, de);
+        QFETCH(QStringList, presentes);
+        QFETCH(QStringList, ausentes);
+        QFETCH(QString, total);
+        const QString pdf = arquivo(tipo + ".pdf");
+        const auto r = executar({"relatorio", "--tipo", tipo, "--de", de, "--ate", "31/03/2026", "--pdf", pdf});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        const QList<Palavra> w = palavras(pdf);
+        for (const QString& p : presentes) QVERIFY2(!achar(w, p).isEmpty(), qPrintable(p));
+        for (const QString& p : ausentes) QVERIFY2(achar(w, p).isEmpty(), qPrintable(p));
+        const QList<Palavra> t = achar(w, total);
+        QVERIFY2(!t.isEmpty(), qPrintable(total));
+        // The total sits right-aligned in its summary box, after the "Valor Total R$" caption.
+        QVERIFY(t.last().yMin > achar(w, "Total").value(0).yMin - 1);
+    }
+};
+
+PRAVOLIN_GUI_TEST_MAIN(TestExportar)
+#include "tst_exportar.moc"
