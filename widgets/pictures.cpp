@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 namespace widgets {
 namespace {
@@ -129,6 +130,108 @@ void draw(QPainter& p, const QString& name) {
         p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(42, 72), QPointF(48, 78));
         p.drawLine(QPointF(48, 78), QPointF(59, 65));
+    } else if (name == "abrir") {
+        p.setPen(QPen(kInk, 2));
+        p.setBrush(QColor(250, 200, 80));
+        p.drawRect(QRectF(10, 26, 70, 56));
+        p.setBrush(QColor(255, 220, 120));
+        p.drawPolygon(QPolygonF({QPointF(22, 44), QPointF(92, 44), QPointF(80, 82), QPointF(10, 82)}));
+    } else if (name == "gravar") {
+        draw(p, QStringLiteral("salvar"));
+    } else if (name == "exportar" || name == "pdf") {
+        sheet(p, QRectF(14, 8, 60, 84), Qt::white);
+        if (name == "pdf") {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(200, 30, 30));
+            p.drawRoundedRect(QRectF(8, 52, 84, 32), 5, 5);
+            p.setPen(Qt::white);
+            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 17, QFont::Bold));
+            p.drawText(QRectF(8, 52, 84, 32), Qt::AlignCenter, QStringLiteral("PDF"));
+        } else {
+            lines(p, QRectF(14, 8, 60, 60), 3);
+            p.setPen(QPen(QColor(40, 160, 70), 9, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(44, 74), QPointF(86, 74));
+            p.drawLine(QPointF(72, 60), QPointF(86, 74));
+            p.drawLine(QPointF(72, 88), QPointF(86, 74));
+        }
+    } else if (name == "zoommais" || name == "zoommenos" || name == "localizar") {
+        p.setPen(QPen(kInk, 8, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(42, 42), 27, 27);
+        p.drawLine(QPointF(62, 62), QPointF(88, 88));
+        p.setPen(QPen(name == "localizar" ? QColor(0, 128, 255) : kOrange, 7, Qt::SolidLine, Qt::RoundCap));
+        if (name == "localizar") {
+            p.drawLine(QPointF(30, 36), QPointF(54, 36));
+            p.drawLine(QPointF(30, 48), QPointF(48, 48));
+        } else {
+            p.drawLine(QPointF(29, 42), QPointF(55, 42));
+            if (name == "zoommais") p.drawLine(QPointF(42, 29), QPointF(42, 55));
+        }
+    } else if (name == "paginainteira") {
+        sheet(p, QRectF(26, 12, 48, 76), Qt::white);
+        p.setPen(QPen(kOrange, 6, Qt::SolidLine, Qt::RoundCap));
+        for (const QPointF& c : {QPointF(12, 6), QPointF(88, 6), QPointF(12, 94), QPointF(88, 94)}) {
+            const double dx = c.x() < 50 ? 12 : -12, dy = c.y() < 50 ? 12 : -12;
+            p.drawLine(c, c + QPointF(dx, 0));
+            p.drawLine(c, c + QPointF(0, dy));
+        }
+    } else if (name == "estrutura") {
+        p.setPen(QPen(kInk, 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(20, 18), QPointF(20, 82));
+        for (int i = 0; i < 3; ++i) {
+            const double y = 24 + i * 26;
+            p.drawLine(QPointF(20, y), QPointF(32, y));
+            p.setPen(QPen(QColor(0, 128, 255), 8, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(42, y), QPointF(84, y));
+            p.setPen(QPen(kInk, 5, Qt::SolidLine, Qt::RoundCap));
+        }
+    } else if (name == "miniaturas") {
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                sheet(p, QRectF(14 + j * 40, 8 + i * 44, 32, 40), Qt::white);
+                lines(p, QRectF(10 + j * 40, 8 + i * 44, 40, 40), 2);
+            }
+    } else if (name == "configurarpagina") {
+        sheet(p, QRectF(18, 8, 64, 84), Qt::white);
+        p.setPen(QPen(kOrange, 3, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(28, 18, 44, 64));
+        p.setPen(QPen(kInk, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(6, 30), QPointF(6, 70));
+        p.drawLine(QPointF(6, 30), QPointF(12, 38));
+        p.drawLine(QPointF(6, 70), QPointF(12, 62));
+    } else if (name == "ferramentas") {
+        p.setPen(QPen(kInk, 12, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(28, 72), QPointF(66, 34));
+        p.setPen(QPen(kInk, 6));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(56, 14, 30, 30), 120 * 16, 270 * 16);
+        p.setPen(QPen(kOrange, 12, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(22, 78), QPointF(30, 70));
+    } else if (name == "editar") {
+        sheet(p, QRectF(12, 8, 56, 80), Qt::white);
+        lines(p, QRectF(12, 8, 56, 50), 3);
+        p.setPen(QPen(QColor(0, 128, 255), 11, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(48, 84), QPointF(86, 42));
+        p.setPen(QPen(kInk, 3));
+        p.drawLine(QPointF(42, 92), QPointF(48, 84));
+    } else if (name == "primeira" || name == "anterior" || name == "proxima" || name == "ultima") {
+        const bool back = name == "primeira" || name == "anterior";
+        const bool end = name == "primeira" || name == "ultima";
+        p.save();
+        if (!back) {
+            p.translate(100, 0);
+            p.scale(-1, 1);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 128, 255));
+        p.drawPolygon(QPolygonF({QPointF(end ? 36 : 28, 50), QPointF(74, 20), QPointF(74, 80)}));
+        if (end) p.drawRect(QRectF(20, 20, 10, 60));
+        p.restore();
+    } else if (name == "fecharjanela") {
+        p.setPen(QPen(QColor(220, 60, 60), 11, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(24, 24), QPointF(76, 76));
+        p.drawLine(QPointF(76, 24), QPointF(24, 76));
     } else {
         p.setPen(QPen(kInk, 2));
         p.drawRect(QRectF(10, 10, 80, 80));

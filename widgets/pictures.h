@@ -7,8 +7,11 @@ namespace widgets {
 // The program's pictures, drawn at the asked size: "fechar", "minimizar",
 // "recibo", "cadastro", "emitente", "senha", "manual", "relatorio",
 // "pagamento", "recebimento", "usuario", "novo", "alterar", "excluir",
-// "consultar", "salvar", "cancelar", "imprimir". An unknown name draws a
-// plain frame.
+// "consultar", "salvar", "cancelar", "imprimir" and, for the preview's
+// toolbar, "abrir", "gravar", "exportar", "pdf", "zoommais", "zoommenos",
+// "paginainteira", "localizar", "estrutura", "miniaturas", "configurarpagina",
+// "ferramentas", "editar", "primeira", "anterior", "proxima", "ultima",
+// "fecharjanela". An unknown name draws a plain frame.
 QPixmap picture(const QString& name, int side);
 
 }  // namespace widgets
