@@ -14,7 +14,7 @@
 #include "reports/periodo.h"
 #include "widgets/fonts.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QDate>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -199,10 +199,10 @@ int relatorio(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The exports draw pages with fonts, which needs a GUI application; it
+    // The exports draw pages with the program's fonts, which needs the GUI application; it
     // never shows a window, so it needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     try {

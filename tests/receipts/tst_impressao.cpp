@@ -71,17 +71,10 @@ private slots:
     void initTestCase() {
         sandbox = std::make_unique<testenv::Sandbox>();
         sandbox->createDatabase();
-        {
-            testenv::SecondConnection c(db());
-            db::Query q;
-            q.setDatabase(&c.connection);
-            q.setTransaction(&c.transaction);
-            q.setSql({QStringLiteral("INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE, FOTO_MARC) VALUES "
-                                     "(GEN_ID(GEN_EMITENTE_ID, 1), 'PADARIA BOM PÃO', '12.345.678/0001-95', 'SÃO PAULO', :foto)")});
-            q.setParam(QStringLiteral("foto"), logoPng());
-            q.open();
-            c.transaction.commit();
-        }
+        testenv::insertRow(db(), QStringLiteral("EMITENTE"),
+                           {{"ID_EMITENTE", 1}, {"EMITENTE", QStringLiteral("PADARIA BOM PÃO")},
+                            {"CPFCNPJ", QStringLiteral("12.345.678/0001-95")}, {"CIDADE", QStringLiteral("SÃO PAULO")},
+                            {"FOTO_MARC", logoPng()}});
         program = std::make_unique<testenv::Program>();
     }
 

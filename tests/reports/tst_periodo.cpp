@@ -12,6 +12,7 @@
 #include "widgets/headerbar.h"
 
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QtTest>
 
@@ -95,7 +96,7 @@ private slots:
         testenv::execute(db(), QStringLiteral(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 150) DO BEGIN "
             "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, CLIENTE, VALOR, DATA) VALUES "
-            "(1000 + :I, 'PAGAMENTO', 'FORNECEDOR COM UM NOME MUITO LONGO QUE NÃO CABE NA COLUNA DO RELATÓRIO', "
+            "(1000 + :I, 'PAGAMENTO', 'FORNECEDOR WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW', "
             "'PADARIA', 10.01, '2025-01-02'); I = I + 1; END END"));
         program = std::make_unique<testenv::Program>();
     }
@@ -137,8 +138,8 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), w->Medtini);
             testenv::pressKey(Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), w->Medtfim);
-            testenv::pressKey(Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Panel1));
+            testenv::pressKey(Qt::Key_Return);  // the button panel takes no focus: back to the first day
+            QCOMPARE(QApplication::focusWidget(), w->Medtini);
             QTest::mouseClick(w->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
         });
         w->Medtini->setDate(QDate(2000, 1, 1));  // a range left from before is forgotten
@@ -227,8 +228,9 @@ private slots:
         // A long name stays one line, clipped to its column.
         for (const DrawItem& d : r.pages.first().items)
             if (d.viewName == QLatin1String("Memo6")) {
-                QCOMPARE(d.text, QStringLiteral("FORNECEDOR COM UM NOME MUITO LONGO QUE NÃO CABE NA COLUNA DO RELATÓRIO"));
+                QCOMPARE(d.text, QStringLiteral("FORNECEDOR WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
                 QCOMPARE(qRound(d.rect.width()), qRound(reporting::mmToPx(103)));
+                QVERIFY(QFontMetricsF(d.font).horizontalAdvance(d.text) > d.rect.width());
             }
 
         QCOMPARE(visualizar(FRabrerecibos3, QDate(2026, 3, 31), QDate(2026, 3, 31)), QStringList{"preview"});
@@ -241,8 +243,10 @@ private slots:
         testenv::ErrorBoxCatcher errors;
         TFRabrerecibosBase* w = FRabrerecibos2;
         const QStringList sql = w->qryRelatorio->sql();
+        w->qryRelatorio->close();
         w->qryRelatorio->setSql({QStringLiteral("select * from RECIBOS_QUE_NAO_EXISTE where Data>=:pini and Data<=:pfim and Tipo=:tip")});
         const QStringList seen = visualizar(w, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        w->qryRelatorio->close();
         w->qryRelatorio->setSql(sql);
         QCOMPARE(seen, QStringList());
         QCOMPARE(errors.texts().size(), 1);

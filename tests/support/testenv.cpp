@@ -78,4 +78,20 @@ void execute(const QString& database, const QString& sql) {
     withConnection(database, [&](db::Connection& c, db::Transaction&) { c.execute(sql); });
 }
 
+void insertRow(const QString& database, const QString& table, const QVariantHash& values) {
+    withConnection(database, [&](db::Connection& c, db::Transaction& t) {
+        const db::UpdateSql update = schema::updateSql(schema::table(table));
+        db::Query q;
+        q.setDatabase(&c);
+        q.setTransaction(&t);
+        q.setSql({QStringLiteral("select * from %1 where 1 = 0").arg(table)});
+        q.setUpdateSql(&update);
+        q.open();
+        q.insert();
+        for (auto it = values.begin(); it != values.end(); ++it) q.fieldByName(it.key()).setValue(it.value());
+        q.post();
+        q.close();
+    });
+}
+
 }  // namespace testenv

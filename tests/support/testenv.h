@@ -5,6 +5,7 @@
 #include "db/connection.h"
 
 #include <QString>
+#include <QVariantHash>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -49,5 +50,8 @@ struct SecondConnection {
 // and answers the first column of the first row as text (or empty).
 QString queryValue(const QString& database, const QString& sql);
 void execute(const QString& database, const QString& sql);
+// Inserts one row through a query, committed at once: values by column name
+// (blobs as bytes).
+void insertRow(const QString& database, const QString& table, const QVariantHash& values);
 
 }  // namespace testenv

@@ -3,6 +3,7 @@
 #include "support/guitest.h"
 #include "support/testenv.h"
 
+#include "db/query.h"
 #include "receipts/linhadecomando.h"
 #include "reporting/reporttemplate.h"
 #include "widgets/fonts.h"
@@ -98,20 +99,13 @@ private slots:
     void initTestCase() {
         sandbox = std::make_unique<testenv::Sandbox>();
         sandbox->createDatabase();
-        {
-            testenv::SecondConnection c(db());
-            db::Query q;
-            q.setDatabase(&c.connection);
-            q.setTransaction(&c.transaction);
-            q.setSql({QStringLiteral("INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE, FOTO_MARC) VALUES "
-                                     "(GEN_ID(GEN_EMITENTE_ID, 1), 'PADARIA BOM PÃO', '12.345.678/0001-95', 'SÃO PAULO', :foto)")});
-            q.setParam(QStringLiteral("foto"), logoPng());
-            q.open();
-            c.transaction.commit();
-        }
+        testenv::insertRow(db(), QStringLiteral("EMITENTE"),
+                           {{"ID_EMITENTE", 1}, {"EMITENTE", QStringLiteral("PADARIA BOM PÃO")},
+                            {"CPFCNPJ", QStringLiteral("12.345.678/0001-95")}, {"CIDADE", QStringLiteral("SÃO PAULO")},
+                            {"FOTO_MARC", logoPng()}});
         testenv::execute(db(), QStringLiteral(
             "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) VALUES "
-            "(GEN_ID(GEN_EMITENTE_ID, 1), 'OFICINA DO ZÉ', '111.222.333-44', 'CAMPINAS')"));
+            "(2, 'OFICINA DO ZÉ', '111.222.333-44', 'CAMPINAS')"));
         const QString insert = QStringLiteral(
             "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, CPFCNPJEMITENTE, VALOR, VALOREXTENSO, REFERENTE, OBS, "
             "DATARECIBO, DATA, CLIENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), '%1', '%2', '%3', %4, '%5', '%6', '%7', "
@@ -216,7 +210,7 @@ private slots:
         QVERIFY2(r.codigo == 0, qPrintable(r.err));
         const QImage image(jpg);
         QCOMPARE(image.size(), QSize(794, 1123));
-        QCOMPARE(image.dotsPerMeterX(), 3780);
+        QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), 96);  // JPEG keeps whole dots per inch
         const QColor logo = image.pixelColor(qRound(reporting::mmToPx(20)), qRound(reporting::mmToPx(25)));
         QVERIFY2(logo.red() > 150 && logo.green() < 80, qPrintable(logo.name()));
         QCOMPARE(image.pixelColor(qRound(reporting::mmToPx(100)), qRound(reporting::mmToPx(280))), QColor(Qt::white));
