@@ -207,6 +207,34 @@ QByteArray withEntries(const QByteArray& dictionary, const QByteArray& entries)
     return dictionary.left(dictionary.size() - 2) + entries + ">>";
 }
 
+// The same document information as XMP, which newer readers prefer to the
+// information dictionary. Empty values are left out.
+QByteArray xmpMetadata(const PdfExportFilter& settings, const QString& title)
+{
+    auto element = [](const char* name, const QString& value, const char* container = nullptr) -> QString {
+        if (value.isEmpty())
+            return {};
+        const QString escaped = value.toHtmlEscaped();
+        if (!container)
+            return QStringLiteral("<%1>%2</%1>\n").arg(QLatin1String(name), escaped);
+        const QString lang = qstrcmp(container, "rdf:Alt") == 0 ? QStringLiteral(" xml:lang=\"x-default\"") : QString();
+        return QStringLiteral("<%1><%2><rdf:li%3>%4</rdf:li></%2></%1>\n")
+            .arg(QLatin1String(name), QLatin1String(container), lang, escaped);
+    };
+    const QString description = element("dc:title", title, "rdf:Alt") + element("dc:creator", settings.author, "rdf:Seq")
+                                + element("dc:description", settings.subject, "rdf:Alt")
+                                + element("xmp:CreatorTool", settings.creator)
+                                + element("pdf:Producer", QStringLiteral("Qt " QT_VERSION_STR));
+    return QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                          "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                          "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+                          " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+                          "%1</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>")
+        .arg(description)
+        .toUtf8();
+}
+
 // Qt writes whole points for the MediaBox (A4 becomes 595 x 842) and cannot
 // write an author or a subject. Both are put right by a standard incremental
 // update appended to Qt's file: new versions of the page and information
@@ -335,6 +363,7 @@ bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QStr
         writer.setCreator(settings.creator);
         if (!title.isEmpty())
             writer.setTitle(title);
+        writer.setDocumentXmpMetadata(xmpMetadata(settings, title));
         QPainter painter;
         for (int n = 0; n < pages.size(); ++n) {
             const PreparedPage& page = report.pages.at(pages.at(n));

@@ -2,6 +2,7 @@
 #include "exports.h"
 #include "preparedfile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
@@ -225,6 +226,11 @@ void TstExportacao::pdfDocumentInfoAndPaper()
     QCOMPARE(field(QStringLiteral("Page    1 size")), QStringLiteral("419.528 x 595.276 pts"));
     QCOMPARE(field(QStringLiteral("Page    2 size")), QStringLiteral("595.276 x 841.89 pts (A4)"));
 
+    const Run xmp = run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+    QVERIFY2(xmp.out.contains(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li>").arg(author.toHtmlEscaped())),
+             qPrintable(xmp.out));
+    QVERIFY(xmp.out.contains(QStringLiteral("x-default\">%1</rdf:li>").arg(subject.toHtmlEscaped())));
+
     const Run text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QCOMPARE(text.exitCode, 0);
     const QStringList pages = text.out.split(QLatin1Char('\f'));
@@ -416,6 +422,17 @@ void TstExportacao::preparedFileRefusals_data()
     flipped[good.size() / 2] = char(flipped.at(good.size() / 2) ^ 0x10);
     QTest::newRow("um byte trocado") << flipped << damaged;
     QTest::newRow("bytes a mais") << good + "x" << damaged;
+    // A page count far beyond the bytes that follow, in a file whose hash is right:
+    // the reader must stop at the end of the data, not go on making pages.
+    QByteArray forged;
+    {
+        QByteArray payload;
+        QDataStream(&payload, QIODevice::WriteOnly) << quint32(0xFFFFFFF0) << 210.0 << 297.0 << quint32(0);
+        QDataStream(&forged, QIODevice::WriteOnly) << qint64(payload.size());
+        // The signature and format version of a real file, then length, hash and payload.
+        forged = good.left(20) + forged + QCryptographicHash::hash(payload, QCryptographicHash::Sha256) + payload;
+    }
+    QTest::newRow("contagem absurda") << forged << damaged;
     QByteArray newerFile = good;
     newerFile[19] = char(newerFile.at(19) + 1);  // the format version, big-endian after the signature
     QTest::newRow("versão mais nova") << newerFile << newer;
