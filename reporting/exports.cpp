@@ -1,7 +1,6 @@
 #include "reporting/exports.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QPageLayout>
@@ -10,7 +9,6 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSet>
-#include <cmath>
 
 namespace reporting {
 
@@ -428,6 +426,8 @@ bool exportJpeg(const PreparedReport& report, const QList<int>& pages, const QSt
 {
     if (!checkPages(report, pages, error))
         return false;
+    if (settings.resolution <= 0)
+        return fail(error, QStringLiteral("Resolução inválida para JPEG: %1 dpi.").arg(settings.resolution));
     const QStringList names = jpegFileNames(fileName, pages, settings.defaultExt);
     const double dpi = settings.resolution;
     // Nothing half done stays behind: a failed or cancelled export removes what it wrote.
@@ -439,7 +439,7 @@ bool exportJpeg(const PreparedReport& report, const QList<int>& pages, const QSt
         const PreparedPage& page = report.pages.at(pages.at(n));
         const QSize size(qRound(page.widthMm / 25.4 * dpi), qRound(page.heightMm / 25.4 * dpi));
         QImage image(size, QImage::Format_RGB32);
-        if (dpi <= 0 || image.isNull()) {
+        if (image.isNull()) {
             removeWritten(n);
             return fail(error, QStringLiteral("Não há memória para a imagem de %1 dpi da página %2.")
                                    .arg(settings.resolution)
