@@ -1,8 +1,5 @@
 #include "displaylist.h"
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace reporting {
 
@@ -27,15 +24,6 @@ QPen penOf(const DrawItem& d)
     else
         pen.setStyle(d.penStyle);
     return pen;
-}
-
-QPageSize pageSizeOf(double widthMm, double heightMm)
-{
-    const QPageSize a4(QPageSize::A4);
-    const QSizeF a4mm = a4.size(QPageSize::Millimeter);
-    if (qAbs(a4mm.width() - widthMm) < 0.05 && qAbs(a4mm.height() - heightMm) < 0.05)
-        return a4;
-    return QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
 }  // namespace
@@ -72,43 +60,6 @@ void renderPage(QPainter& painter, const PreparedPage& page)
         }
     }
     painter.restore();
-}
-
-bool exportPdf(const PreparedReport& report, const QString& fileName, QString* error, const QString& title)
-{
-    constexpr int kResolution = 1200;
-    QPdfWriter writer(fileName);
-    writer.setResolution(kResolution);
-    writer.setCreator(QStringLiteral("Pravolin"));
-    if (!title.isEmpty())
-        writer.setTitle(title);
-    const PreparedPage first = report.pages.value(0);
-    writer.setPageLayout(QPageLayout(pageSizeOf(first.widthMm, first.heightMm), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(fileName);
-        return false;
-    }
-    for (qsizetype i = 0; i < report.pages.size(); ++i) {
-        const PreparedPage& page = report.pages.at(i);
-        if (i > 0) {
-            writer.setPageLayout(QPageLayout(pageSizeOf(page.widthMm, page.heightMm), QPageLayout::Portrait,
-                                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-            writer.newPage();
-        }
-        painter.save();
-        painter.scale(kResolution / 96.0, kResolution / 96.0);
-        renderPage(painter, page);
-        painter.restore();
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível concluir o arquivo PDF \"%1\".").arg(fileName);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace reporting

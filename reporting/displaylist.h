@@ -43,9 +43,4 @@ struct PreparedReport {
 // pixels (scale the painter first for other devices).
 void renderPage(QPainter& painter, const PreparedPage& page);
 
-// Writes the pages to a PDF file, each page exactly its paper size with zero
-// margins. Returns false and fills *error (Portuguese) when it cannot.
-bool exportPdf(const PreparedReport& report, const QString& fileName, QString* error = nullptr,
-               const QString& title = QString());
-
 }  // namespace reporting

@@ -1,38 +1,92 @@
-// Temporary stand-in until the exports branch lands; replaced there.
 #include "reporting/exports.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
+#include <QMap>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace reporting {
+
+namespace {
+
+QString pageListHint()
+{
+    return QStringLiteral("Informe páginas e intervalos separados por vírgula, como 1,3,5-12.");
+}
+
+QString noSuchPage(const QString& page, int pageCount)
+{
+    return pageCount == 1
+               ? QStringLiteral("Página %1 não existe: o relatório tem 1 página.").arg(page)
+               : QStringLiteral("Página %1 não existe: o relatório tem %2 páginas.").arg(page).arg(pageCount);
+}
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// Pages passed in by a caller that did not go through parsePageList.
+bool checkPages(const PreparedReport& report, const QList<int>& pages, QString* error)
+{
+    if (pages.isEmpty())
+        return fail(error, QStringLiteral("Não há páginas para exportar."));
+    for (int p : pages)
+        if (p < 0 || p >= report.pages.size())
+            return fail(error, noSuchPage(QString::number(p + 1), int(report.pages.size())));
+    return true;
+}
+
+}  // namespace
 
 std::optional<QList<int>> parsePageList(const QString& text, int pageCount, QString* error)
 {
     QList<int> out;
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        for (int i = 0; i < pageCount; ++i)
-            out << i;
+    if (text.trimmed().isEmpty()) {
+        for (int p = 0; p < pageCount; ++p)
+            out << p;
         return out;
     }
-    static const QRegularExpression part(QStringLiteral("^\\s*(\\d+)\\s*(?:-\\s*(\\d+)\\s*)?$"));
-    for (const QString& piece : trimmed.split(u',')) {
-        const QRegularExpressionMatch m = part.match(piece);
-        const int from = m.captured(1).toInt();
-        const int to = m.captured(2).isEmpty() ? from : m.captured(2).toInt();
-        if (!m.hasMatch() || from < 1 || to < from || to > pageCount) {
-            if (error)
-                *error = QStringLiteral("Lista de páginas inválida: \"%1\". Use, por exemplo, 1,3,5-12 (de 1 a %2).")
-                             .arg(piece.trimmed())
-                             .arg(pageCount);
+    static const QRegularExpression itemRe(QStringLiteral("^\\s*(\\d+)\\s*(?:-\\s*(\\d+)\\s*)?$"));
+    QSet<int> seen;
+    for (const QString& item : text.split(QLatin1Char(','))) {
+        const auto m = itemRe.match(item);
+        if (!m.hasMatch()) {
+            fail(error, QStringLiteral("A lista de páginas \"%1\" não é válida. %2").arg(text.trimmed(), pageListHint()));
             return std::nullopt;
         }
-        for (int p = from; p <= to; ++p)
-            if (!out.contains(p - 1))
-                out << p - 1;
+        // A number too long for an int is out of range like any other page past the end.
+        auto page = [&](const QString& digits) -> std::optional<int> {
+            bool ok = false;
+            const int n = digits.toInt(&ok);
+            if (ok && n >= 1 && n <= pageCount)
+                return n;
+            fail(error, noSuchPage(digits, pageCount));
+            return std::nullopt;
+        };
+        const auto firstPage = page(m.captured(1));
+        const auto lastPage = firstPage && m.hasCaptured(2) ? page(m.captured(2)) : firstPage;
+        if (!lastPage)
+            return std::nullopt;
+        const int first = *firstPage, last = *lastPage;
+        if (last < first) {
+            fail(error, QStringLiteral("O intervalo %1-%2 está invertido: a primeira página vem antes da última.")
+                            .arg(first)
+                            .arg(last));
+            return std::nullopt;
+        }
+        for (int p = first - 1; p < last; ++p)
+            if (!seen.contains(p)) {
+                seen.insert(p);
+                out << p;
+            }
     }
     return out;
 }
@@ -45,62 +99,368 @@ QList<int> allPages(const PreparedReport& report)
     return out;
 }
 
-bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QString& fileName,
-               const PdfExportFilter&, QString* error, const ExportProgress& progress, const QString& title)
+// ---------------------------------------------------------------- PDF
+
+namespace {
+
+constexpr double kPointsPerMm = 72 / 25.4;
+
+QPageSize pageSizeOf(double widthMm, double heightMm)
 {
-    PreparedReport chosen;
-    for (int i : pages)
-        chosen.pages << report.pages.at(i);
-    if (!exportPdf(chosen, fileName, error, title))
+    const QPageSize a4(QPageSize::A4);
+    const QSizeF a4mm = a4.size(QPageSize::Millimeter);
+    if (qAbs(a4mm.width() - widthMm) < 0.05 && qAbs(a4mm.height() - heightMm) < 0.05)
+        return a4;
+    return QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+QByteArray number(double v)
+{
+    return QByteArray::number(v, 'f', 4);
+}
+
+// A PDF text string: a literal string for plain ASCII, UTF-16BE with its byte
+// order mark otherwise, as readers expect for accented Portuguese text.
+QByteArray pdfString(const QString& s)
+{
+    const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (plain) {
+        QByteArray out = s.toLatin1();
+        out.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+        return '(' + out + ')';
+    }
+    QByteArray utf16 = "\xFE\xFF";
+    for (QChar c : s)
+        utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xff);
+    return '<' + utf16.toHex().toUpper() + '>';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+qsizetype skipSpace(const QByteArray& d, qsizetype pos)
+{
+    while (pos < d.size() && isSpace(d.at(pos)))
+        ++pos;
+    return pos;
+}
+
+// One past the ">>" closing the dictionary that opens at pos, stepping over
+// strings (a title may hold any bytes); -1 when it does not close.
+qsizetype dictionaryEnd(const QByteArray& d, qsizetype pos)
+{
+    int depth = 0;
+    while (pos < d.size()) {
+        if (d.at(pos) == '(') {
+            int parens = 0;
+            for (; pos < d.size(); ++pos) {
+                const char c = d.at(pos);
+                if (c == '\\')
+                    ++pos;
+                else if (c == '(')
+                    ++parens;
+                else if (c == ')' && --parens == 0)
+                    break;
+            }
+            ++pos;
+        } else if (d.mid(pos, 2) == "<<") {
+            ++depth;
+            pos += 2;
+        } else if (d.mid(pos, 2) == ">>") {
+            pos += 2;
+            if (--depth == 0)
+                return pos;
+        } else if (d.at(pos) == '<') {
+            pos = d.indexOf('>', pos);
+            if (pos < 0)
+                return -1;
+            ++pos;
+        } else {
+            ++pos;
+        }
+    }
+    return -1;
+}
+
+// The dictionary of object `num` at `offset` when the object is nothing but a
+// dictionary (pages and the document information are; streams are not).
+std::optional<QByteArray> plainDictionary(const QByteArray& d, int num, qint64 offset)
+{
+    const QByteArray head = QByteArray::number(num) + " 0 obj";
+    if (offset < 0 || d.mid(offset, head.size()) != head)
+        return std::nullopt;
+    const qsizetype start = skipSpace(d, offset + head.size());
+    if (d.mid(start, 2) != "<<")
+        return std::nullopt;
+    const qsizetype end = dictionaryEnd(d, start);
+    if (end < 0 || d.mid(skipSpace(d, end), 6) != "endobj")
+        return std::nullopt;
+    return d.mid(start, end - start);
+}
+
+QByteArray withEntries(const QByteArray& dictionary, const QByteArray& entries)
+{
+    return dictionary.left(dictionary.size() - 2) + entries + ">>";
+}
+
+// The same document information as XMP, which newer readers prefer to the
+// information dictionary. Empty values are left out.
+QByteArray xmpMetadata(const PdfExportFilter& settings, const QString& title)
+{
+    auto element = [](const char* name, const QString& value, const char* container = nullptr) -> QString {
+        if (value.isEmpty())
+            return {};
+        const QString escaped = value.toHtmlEscaped();
+        if (!container)
+            return QStringLiteral("<%1>%2</%1>\n").arg(QLatin1String(name), escaped);
+        const QString lang = qstrcmp(container, "rdf:Alt") == 0 ? QStringLiteral(" xml:lang=\"x-default\"") : QString();
+        return QStringLiteral("<%1><%2><rdf:li%3>%4</rdf:li></%2></%1>\n")
+            .arg(QLatin1String(name), QLatin1String(container), lang, escaped);
+    };
+    const QString description = element("dc:title", title, "rdf:Alt") + element("dc:creator", settings.author, "rdf:Seq")
+                                + element("dc:description", settings.subject, "rdf:Alt")
+                                + element("xmp:CreatorTool", settings.creator)
+                                + element("pdf:Producer", QStringLiteral("Qt " QT_VERSION_STR));
+    return QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                          "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                          "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+                          " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+                          "%1</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>")
+        .arg(description)
+        .toUtf8();
+}
+
+// Qt writes whole points for the MediaBox (A4 becomes 595 x 842) and cannot
+// write an author or a subject. Both are put right by a standard incremental
+// update appended to Qt's file: new versions of the page and information
+// objects, their cross-reference section and a trailer pointing back to Qt's.
+// The top edge stays where Qt put it, since Qt draws from the top left.
+bool appendUpdate(const QString& fileName, const QList<QSizeF>& pageSizesMm, const PdfExportFilter& settings)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (progress && !progress(int(pages.size()), int(pages.size()))) {
+    const QByteArray d = file.readAll();
+    file.close();
+
+    const qsizetype startxref = d.lastIndexOf("startxref");
+    if (startxref < 0)
+        return false;
+    bool ok = false;
+    const qint64 xrefOffset = d.mid(startxref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || d.mid(xrefOffset, 4) != "xref")
+        return false;
+
+    // Qt's classic cross-reference table: subsections of 20-byte entries.
+    QMap<int, qint64> offsets;
+    qsizetype pos = skipSpace(d, xrefOffset + 4);
+    while (pos < d.size() && d.mid(pos, 7) != "trailer") {
+        const qsizetype eol = d.indexOf('\n', pos);
+        const QList<QByteArray> header = d.mid(pos, eol - pos).simplified().split(' ');
+        bool okFirst = false, okCount = false;
+        const int first = header.value(0).toInt(&okFirst), count = header.value(1).toInt(&okCount);
+        if (eol < 0 || header.size() != 2 || !okFirst || !okCount || count < 0 || eol + 1 + 20LL * count > d.size())
+            return false;
+        pos = eol + 1;
+        for (int i = 0; i < count; ++i, pos += 20)
+            if (d.at(pos + 17) == 'n')
+                offsets.insert(first + i, d.mid(pos, 10).toLongLong());
+        pos = skipSpace(d, pos);
+    }
+    const qsizetype trailerStart = skipSpace(d, pos + 7);
+    const qsizetype trailerEnd = dictionaryEnd(d, trailerStart);
+    if (trailerEnd < 0)
+        return false;
+    const QByteArray trailer = d.mid(trailerStart, trailerEnd - trailerStart);
+    static const QRegularExpression infoRe(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"));
+    const auto infoMatch = infoRe.match(QString::fromLatin1(trailer));
+    if (!infoMatch.hasMatch())
+        return false;
+    const int infoNum = infoMatch.captured(1).toInt();
+
+    // The exact box for each paper size exported, by the whole points Qt wrote for it.
+    QMap<QPair<int, int>, QSizeF> exactPoints;
+    for (const QSizeF& mm : pageSizesMm) {
+        const QSizeF pt = mm * kPointsPerMm;
+        exactPoints.insert({qRound(pt.width()), qRound(pt.height())}, pt);
+    }
+    static const QRegularExpression pageRe(QStringLiteral("/Type\\s*/Page\\b"));
+    static const QRegularExpression boxRe(
+        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+(\\d+(?:\\.0*)?)\\s+(\\d+(?:\\.0*)?)\\s*\\]"));
+
+    QMap<int, QByteArray> changed;
+    for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {
+        const auto dict = plainDictionary(d, it.key(), it.value());
+        if (!dict)
+            continue;
+        if (it.key() == infoNum) {
+            QByteArray entries;
+            if (!settings.author.isEmpty())
+                entries += "/Author " + pdfString(settings.author) + '\n';
+            if (!settings.subject.isEmpty())
+                entries += "/Subject " + pdfString(settings.subject) + '\n';
+            changed.insert(it.key(), withEntries(*dict, entries));
+            continue;
+        }
+        QString text = QString::fromLatin1(*dict);
+        const auto box = boxRe.match(text);
+        if (!pageRe.match(text).hasMatch() || !box.hasMatch())
+            continue;
+        const int top = qRound(box.captured(2).toDouble());
+        const auto exact = exactPoints.constFind({qRound(box.captured(1).toDouble()), top});
+        if (exact == exactPoints.cend())
+            continue;
+        const QByteArray newBox = "/MediaBox [0 " + number(top - exact->height()) + ' ' + number(exact->width()) + ' '
+                                  + QByteArray::number(top) + ']';
+        changed.insert(it.key(), text.replace(box.capturedStart(), box.capturedLength(), QString::fromLatin1(newBox)).toLatin1());
+    }
+    if (!changed.contains(infoNum))
+        return false;
+
+    QByteArray update = d.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    QMap<int, qint64> newOffsets;
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        newOffsets.insert(it.key(), d.size() + update.size());
+        update += QByteArray::number(it.key()) + " 0 obj\n" + it.value() + "\nendobj\n";
+    }
+    const qint64 newXref = d.size() + update.size();
+    update += "xref\n";
+    for (auto it = newOffsets.cbegin(); it != newOffsets.cend();) {
+        auto runEnd = it;
+        int count = 0;
+        while (runEnd != newOffsets.cend() && runEnd.key() == it.key() + count)
+            ++runEnd, ++count;
+        update += QByteArray::number(it.key()) + ' ' + QByteArray::number(count) + '\n';
+        for (; it != runEnd; ++it)
+            update += QByteArray::number(it.value()).rightJustified(10, '0') + " 00000 n \n";
+    }
+    update += "trailer\n" + withEntries(trailer, "/Prev " + QByteArray::number(xrefOffset) + '\n') + "\nstartxref\n"
+              + QByteArray::number(newXref) + "\n%%EOF\n";
+
+    if (!file.open(QIODevice::Append))
+        return false;
+    return file.write(update) == update.size() && file.flush();
+}
+
+}  // namespace
+
+bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QString& fileName,
+               const PdfExportFilter& settings, QString* error, const ExportProgress& progress, const QString& title)
+{
+    if (!checkPages(report, pages, error))
+        return false;
+    constexpr int kResolution = 1200;
+    QList<QSizeF> sizes;
+    bool cancelled = false;
+    {
+        QPdfWriter writer(fileName);
+        writer.setResolution(kResolution);
+        writer.setCreator(settings.creator);
+        if (!title.isEmpty())
+            writer.setTitle(title);
+        writer.setDocumentXmpMetadata(xmpMetadata(settings, title));
+        QPainter painter;
+        for (int n = 0; n < pages.size(); ++n) {
+            const PreparedPage& page = report.pages.at(pages.at(n));
+            sizes << QSizeF(page.widthMm, page.heightMm);
+            const QPageLayout layout(pageSizeOf(page.widthMm, page.heightMm), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+            writer.setPageLayout(layout);
+            if (n == 0) {
+                if (!painter.begin(&writer))
+                    return fail(error, QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(fileName));
+            } else {
+                writer.newPage();
+            }
+            painter.save();
+            painter.scale(kResolution / 96.0, kResolution / 96.0);
+            renderPage(painter, page);
+            painter.restore();
+            if (progress && !progress(n + 1, int(pages.size()))) {
+                cancelled = true;
+                break;
+            }
+        }
+        if (!painter.end() && !cancelled) {
+            QFile::remove(fileName);
+            return fail(error, QStringLiteral("Não foi possível concluir o arquivo PDF \"%1\".").arg(fileName));
+        }
+    }
+    if (cancelled) {
         QFile::remove(fileName);
-        if (error)
-            error->clear();
-        return false;
+        return fail(error, QString());
+    }
+    if (!appendUpdate(fileName, sizes, settings)) {
+        QFile::remove(fileName);
+        return fail(error, QStringLiteral("Não foi possível concluir o arquivo PDF \"%1\".").arg(fileName));
     }
     return true;
 }
 
+// ---------------------------------------------------------------- JPEG
+
 QStringList jpegFileNames(const QString& fileName, const QList<int>& pages, const QString& defaultExt)
 {
-    QString name = fileName;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += defaultExt;
+    const qsizetype nameStart = fileName.lastIndexOf(QLatin1Char('/')) + 1;
+    qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    QString stem = fileName, ext;
+    if (dot > nameStart) {
+        stem = fileName.left(dot);
+        ext = fileName.mid(dot);
+    } else {
+        ext = defaultExt.startsWith(QLatin1Char('.')) ? defaultExt : QLatin1Char('.') + defaultExt;
+    }
     if (pages.size() == 1)
-        return {name};
-    const int dot = name.lastIndexOf(u'.');
+        return {stem + ext};
     QStringList out;
-    for (int i : pages)
-        out << name.left(dot) + QStringLiteral("_%1").arg(i + 1) + name.mid(dot);
+    for (int p : pages)
+        out << QStringLiteral("%1_%2%3").arg(stem).arg(p + 1).arg(ext);
     return out;
 }
 
 bool exportJpeg(const PreparedReport& report, const QList<int>& pages, const QString& fileName,
                 const JpegExportFilter& settings, QString* error, const ExportProgress& progress)
 {
+    if (!checkPages(report, pages, error))
+        return false;
+    if (settings.resolution <= 0)
+        return fail(error, QStringLiteral("Resolução inválida para JPEG: %1 dpi.").arg(settings.resolution));
     const QStringList names = jpegFileNames(fileName, pages, settings.defaultExt);
-    const double scale = settings.resolution / 96.0;
+    const double dpi = settings.resolution;
+    // Nothing half done stays behind: a failed or cancelled export removes what it wrote.
+    auto removeWritten = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            QFile::remove(names.at(i));
+    };
     for (int n = 0; n < pages.size(); ++n) {
         const PreparedPage& page = report.pages.at(pages.at(n));
-        QImage image(qRound(page.widthMm / 25.4 * settings.resolution), qRound(page.heightMm / 25.4 * settings.resolution),
-                     QImage::Format_RGB32);
+        const QSize size(qRound(page.widthMm / 25.4 * dpi), qRound(page.heightMm / 25.4 * dpi));
+        QImage image(size, QImage::Format_RGB32);
+        if (image.isNull()) {
+            removeWritten(n);
+            return fail(error, QStringLiteral("Não há memória para a imagem de %1 dpi da página %2.")
+                                   .arg(settings.resolution)
+                                   .arg(pages.at(n) + 1));
+        }
         image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.scale(scale, scale);
-        renderPage(painter, page);
-        painter.end();
-        if (!image.save(names.at(n), "JPEG", settings.quality)) {
-            if (error)
-                *error = QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(names.at(n));
-            return false;
+        const int dotsPerMeter = qRound(dpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        {
+            QPainter painter(&image);
+            painter.scale(dpi / 96.0, dpi / 96.0);
+            renderPage(painter, page);
+        }
+        if (!image.save(names.at(n), "JPG", settings.quality)) {
+            removeWritten(n + 1);
+            return fail(error, QStringLiteral("Não foi possível gravar o arquivo JPEG \"%1\".").arg(names.at(n)));
         }
         if (progress && !progress(n + 1, int(pages.size()))) {
-            for (int k = 0; k <= n; ++k)
-                QFile::remove(names.at(k));
-            if (error)
-                error->clear();
-            return false;
+            removeWritten(n + 1);
+            return fail(error, QString());
         }
     }
     return true;

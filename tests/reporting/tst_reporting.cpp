@@ -1,4 +1,5 @@
 #include "displaylist.h"
+#include "exports.h"
 #include "reportengine.h"
 #include "templateloader.h"
 #include "tst_reporting.h"
@@ -339,7 +340,7 @@ void TstReporting::pdfPlacesTextWhereThePageSays()
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
     QString error;
-    QVERIFY2(exportPdf(r, pdf, &error), qPrintable(error));
+    QVERIFY2(exportPdf(r, allPages(r), pdf, sharedPdfFilter(), &error), qPrintable(error));
 
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
