@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <charconv>
+#include <memory>
 #include <limits>
 #include <optional>
 
@@ -201,12 +202,24 @@ int relatorio(const QStringList& args) {
 int main(int argc, char** argv) {
     // The exports draw pages with the program's fonts, which needs the GUI application; it
     // never shows a window, so it needs no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool draws = first == "recibo" || first == "relatorio";
+    std::unique_ptr<QCoreApplication> application;
+    if (draws) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Only the command's own messages reach the terminal, not the
+        // platform's remarks about its environment.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) err() << message << Qt::endl;
+        });
+        application = std::make_unique<QApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     try {
-        if (command == QLatin1String("recibo") || command == QLatin1String("relatorio")) {
+        if (draws) {
             widgets::installFonts();
             platform::applyUserLocale();
             return command == QLatin1String("recibo") ? recibo(args.mid(1)) : relatorio(args.mid(1));

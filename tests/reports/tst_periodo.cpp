@@ -69,9 +69,11 @@ class TestPeriodo : public QObject {
             if (modal == janela) {
                 if (!de.isNull()) janela->Medtini->setDate(de);
                 if (!ate.isNull()) janela->Medtfim->setDate(ate);
-                testenv::ModalScript preview([](QWidget* p) { p->close(); });
+                testenv::ModalScript preview([&](QWidget* p) {
+                    if (p != janela) p->close();
+                });
                 QTest::mouseClick(janela->Panel1, Qt::LeftButton);
-                seen += preview.seen();
+                seen += preview.seen().filter(QRegularExpression(QStringLiteral("^(?!%1$)").arg(janela->objectName())));
                 janela->close();
             }
         });
@@ -174,7 +176,8 @@ private slots:
         QFETCH(QString, total);
         testenv::ErrorBoxCatcher errors;
         TFRabrerecibosBase* w = janelas().at(janela);
-        QCOMPARE(visualizar(w, de, ate), QStringList{"preview"});
+        const QStringList seen = visualizar(w, de, ate);
+        QVERIFY2(seen == QStringList{"preview"}, qPrintable(seen.join(u',')));
         const PreparedReport& r = w->rptEvento->prepared();
         QCOMPARE(r.pages.size(), 1);
         QStringList listados = numerosListados(r);

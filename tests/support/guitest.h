@@ -67,7 +67,9 @@ private:
         // The answer may itself open a modal window; it runs outside this
         // timer so that the script keeps answering meanwhile.
         QPointer<QWidget> target(modal);
-        QTimer::singleShot(0, modal, [this, target] {
+        // The timer is the context, so an answer still queued when the script
+        // ends is dropped instead of running on a script that no longer exists.
+        QTimer::singleShot(0, &timer_, [this, target] {
             if (target) answer_(target);
         });
     }
