@@ -191,7 +191,7 @@ PdfExportDialog::PdfExportDialog(const PdfExportFilter& initial, int pageCount, 
                                  const QString& fileName, QWidget* parent)
     : ExportDialogBase(pageCount, currentPage, fileName, QStringLiteral("Arquivo PDF (*.pdf)"), parent)
 {
-    setObjectName(QStringLiteral("exportarPdf"));
+    setObjectName(QStringLiteral("exportacaoPdf"));
     setWindowTitle(QStringLiteral("Exportar para PDF"));
     auto* layout = new QVBoxLayout(settingsArea());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -237,7 +237,7 @@ JpegExportDialog::JpegExportDialog(const JpegExportFilter& initial, int pageCoun
                                    const QString& fileName, QWidget* parent)
     : ExportDialogBase(pageCount, currentPage, fileName, QStringLiteral("Imagem JPEG (*.jpg *.jpeg)"), parent)
 {
-    setObjectName(QStringLiteral("exportarJpeg"));
+    setObjectName(QStringLiteral("exportacaoJpeg"));
     setWindowTitle(QStringLiteral("Exportar para imagem JPEG"));
     auto* layout = new QVBoxLayout(settingsArea());
     layout->setContentsMargins(0, 0, 0, 0);
