@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -425,7 +426,10 @@ private:
         QToolButton* outlineButton = addButton(QStringLiteral("mostrarEstrutura"), QStringLiteral("estrutura"),
                                                QStringLiteral("Mostrar ou ocultar a estrutura"));
         outlineButton->setCheckable(true);
-        connect(outlineButton, &QToolButton::toggled, outline_, &QWidget::setVisible);
+        connect(outlineButton, &QToolButton::toggled, this, [this](bool on) {
+            outline_->setVisible(on);
+            fitPanels();
+        });
         QToolButton* thumbsButton = addButton(QStringLiteral("mostrarMiniaturas"), QStringLiteral("miniaturas"),
                                               QStringLiteral("Mostrar ou ocultar as miniaturas"));
         thumbsButton->setCheckable(true);
@@ -433,6 +437,7 @@ private:
             if (on)
                 fillThumbnails();
             thumbnails_->setVisible(on);
+            fitPanels();
         });
         connect(addButton(QStringLiteral("configurarPagina"), QStringLiteral("configurarpagina"),
                           QStringLiteral("Configurar página")),
@@ -577,10 +582,23 @@ private:
         for (int i = 0; i < pageCount(); ++i) {
             const PreparedPage& page = report_->pages.at(i);
             const double scale = kThumbWidth / (page.widthMm * kEnginePxPerMm);
-            thumbnails_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(pageImage(page, scale))),
+            QImage image = pageImage(page, scale);
+            QPainter frame(&image);
+            frame.setPen(Qt::darkGray);
+            frame.drawRect(image.rect().adjusted(0, 0, -1, -1));
+            frame.end();
+            thumbnails_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(image)),
                                                      QString::number(i + 1)));
         }
         showCurrent();
+    }
+
+    // The side panels take what they need; the pages keep the rest.
+    void fitPanels()
+    {
+        const int outline = outline_->isVisible() ? 140 : 0;
+        const int thumbs = thumbnails_->isVisible() ? kThumbWidth + 40 : 0;
+        splitter_->setSizes({outline, thumbs, qMax(100, splitter_->width() - outline - thumbs)});
     }
 
     void setZoom(double zoom)
@@ -785,6 +803,9 @@ private:
 void showPreview(PreparedReport* report, const QString& title, QWidget* parent)
 {
     PreviewWindow window(report, title, parent);
+    // The screen's size too, for desktops whose window manager does not maximize.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
 }
