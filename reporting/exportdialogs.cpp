@@ -129,6 +129,7 @@ ExportDialogBase::ExportDialogBase(int pageCount, int currentPage, const QString
     browse->setObjectName(QStringLiteral("escolherArquivo"));
     browse->setToolTip(QStringLiteral("Escolher o arquivo"));
     browse->setAutoDefault(false);
+    browse->setMaximumWidth(40);
     connect(browse, &QPushButton::clicked, this, &ExportDialogBase::chooseFile);
     fileRow->addWidget(file_, 1);
     fileRow->addWidget(browse);

@@ -155,6 +155,7 @@ private slots:
     void pageSetup_data();
     void pageSetup();
     void editText();
+    void escapeCloses();
 };
 
 void TstVisualizacao::opensModalMaximizedAt100()
@@ -686,6 +687,17 @@ void TstVisualizacao::editText()
         });
     QCOMPARE(report.pages[0].texts().first(), QStringLiteral("Página um"));
     QCOMPARE(report.pages[1].texts().first(), QStringLiteral("Página 2"));
+}
+
+void TstVisualizacao::escapeCloses()
+{
+    PreparedReport report = pagesByHand(2);
+    bool closed = false;
+    withPreview(report, [&](QDialog* preview) {
+        testenv::pressKey(Qt::Key_Escape);
+        closed = !preview->isVisible();
+    });
+    QVERIFY(closed);
 }
 
 PRAVOLIN_GUI_TEST_MAIN(TstVisualizacao)
