@@ -750,7 +750,8 @@ private:
 
     void saveFile()
     {
-        QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar relatório preparado"), QString(),
+        QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar relatório preparado"),
+                                                    suggestedFileName(title_, QLatin1String(kPreparedExtension)),
                                                     kPreparedFilter);
         if (name.isEmpty())
             return;

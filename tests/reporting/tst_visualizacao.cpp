@@ -8,6 +8,7 @@
 #include "reporting/preview.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -156,6 +157,9 @@ private slots:
     void pageSetup();
     void editText();
     void escapeCloses();
+    void printErrorIsTold();
+    void exportErrorIsTold();
+    void copyPageText();
 };
 
 void TstVisualizacao::opensModalMaximizedAt100()
@@ -698,6 +702,55 @@ void TstVisualizacao::escapeCloses()
         closed = !preview->isVisible();
     });
     QVERIFY(closed);
+}
+
+void TstVisualizacao::printErrorIsTold()
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("falta/pasta/impressao.pdf")));
+    QString error;
+    QVERIFY(!printPages(pagesByHand(2), printer, 0, &error));
+    QVERIFY(error.contains(QStringLiteral("impressão")));
+}
+
+void TstVisualizacao::exportErrorIsTold()
+{
+    QTemporaryDir dir;
+    PreparedReport report = pagesByHand(2);
+    QString message;
+    bool previewOpen = false;
+    withPreview(
+        report,
+        [&](QDialog* preview) {
+            QTest::mouseClick(button(preview, QStringLiteral("exportarPdf")), Qt::LeftButton);
+            previewOpen = preview->isVisible();
+        },
+        [&](QWidget* modal) {
+            if (modal->objectName() == QLatin1String("erroExportacao")) {
+                message = static_cast<QMessageBox*>(modal)->text();
+                modal->close();
+            } else if (modal->objectName() == QLatin1String("exportacaoPdf")) {
+                modal->findChild<QLineEdit*>(QStringLiteral("arquivo"))
+                    ->setText(dir.filePath(QStringLiteral("falta/pasta/saida.pdf")));
+                QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("exportar")), Qt::LeftButton);
+            }
+        });
+    QVERIFY(!message.isEmpty());
+    QVERIFY(previewOpen);
+}
+
+void TstVisualizacao::copyPageText()
+{
+    PreparedReport report = pagesByHand(4);
+    QApplication::clipboard()->clear();
+    withPreview(report, [&](QDialog* preview) {
+        QTest::mouseClick(button(preview, QStringLiteral("ultima")), Qt::LeftButton);
+        if (QAction* a = menuAction(preview, QStringLiteral("ferramentas"), QStringLiteral("Copiar texto da página")))
+            a->trigger();
+    });
+    QCOMPARE(QApplication::clipboard()->text(), report.pages[3].texts().join(u'\n'));
 }
 
 PRAVOLIN_GUI_TEST_MAIN(TstVisualizacao)
