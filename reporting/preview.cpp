@@ -37,6 +37,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -232,6 +233,8 @@ public:
 
     // Told of a left click on a page, with the point in that page's engine pixels.
     std::function<void(int page, QPointF point)> clicked;
+    // Told of Ctrl + wheel: +1 to zoom in, -1 to zoom out.
+    std::function<void(int direction)> zoomWheel;
 
     // A rectangle in engine pixels of page `index` marked over the drawing.
     void setMark(int page, const QRectF& rect)
@@ -248,6 +251,16 @@ protected:
         if (event->button() == Qt::LeftButton && page >= 0 && clicked)
             clicked(page, (event->position() - pageRect(page).topLeft()) / zoom_);
         QWidget::mousePressEvent(event);
+    }
+
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (!(event->modifiers() & Qt::ControlModifier) || !zoomWheel || event->angleDelta().y() == 0) {
+            event->ignore();  // plain wheel: the scroll area scrolls
+            return;
+        }
+        zoomWheel(event->angleDelta().y() > 0 ? +1 : -1);
+        event->accept();
     }
 
     void paintEvent(QPaintEvent* event) override
@@ -348,6 +361,7 @@ public:
             if (edit_->isChecked())
                 editTextAt(page, point);
         };
+        canvas_->zoomWheel = [this](int direction) { stepZoom(direction); };
         scroll_->setWidget(canvas_);
         splitter_->addWidget(outline_);
         splitter_->addWidget(thumbnails_);

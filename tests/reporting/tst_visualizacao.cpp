@@ -138,6 +138,8 @@ private slots:
     void toolbarButtons();
     void navigation_data();
     void navigation();
+    void zoom_data();
+    void zoom();
     void find_data();
     void find();
     void panelsGoToPage_data();
@@ -202,6 +204,7 @@ void TstVisualizacao::navigation_data()
     QTest::newRow("PgUp") << QStringList{"key:end", "key:pgup"} << 4;
     QTest::newRow("End") << QStringList{"key:end"} << 5;
     QTest::newRow("Home") << QStringList{"key:end", "key:home"} << 1;
+    QTest::newRow("rolagem até a página 3") << QStringList{"scroll:3"} << 3;
 }
 
 void TstVisualizacao::navigation()
@@ -217,6 +220,11 @@ void TstVisualizacao::navigation()
                 static const QHash<QString, Qt::Key> keys{{"pgdn", Qt::Key_PageDown}, {"pgup", Qt::Key_PageUp},
                                                           {"home", Qt::Key_Home}, {"end", Qt::Key_End}};
                 testenv::pressKey(keys.value(step.mid(4)));
+            } else if (step.startsWith(QLatin1String("scroll:"))) {
+                // As the user drags the scroll bar: the page at the top becomes the current one.
+                auto* scroll = preview->findChild<QScrollArea*>(QStringLiteral("rolagem"));
+                const int pageStep = (scroll->widget()->minimumHeight() - 16) / 5;
+                scroll->verticalScrollBar()->setValue((step.mid(7).toInt() - 1) * pageStep);
             } else if (step.startsWith(QLatin1String("type:"))) {
                 auto* box = preview->findChild<QSpinBox*>(QStringLiteral("pagina"));
                 box->setFocus();
@@ -289,6 +297,39 @@ void TstVisualizacao::toolbarButtons()
     QVERIFY(text.isEmpty());
     QVERIFY(iconOnly);
     QVERIFY(hasIcon);
+}
+
+void TstVisualizacao::zoom_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("zoom");  // empty: the whole page fits the view
+    QTest::newRow("aumentar") << QStringList{"zoomMais"} << QStringLiteral("125 %");
+    QTest::newRow("diminuir duas vezes") << QStringList{"zoomMenos", "zoomMenos"} << QStringLiteral("50 %");
+    QTest::newRow("até o máximo") << QStringList(7, QStringLiteral("zoomMais")) << QStringLiteral("400 %");
+    QTest::newRow("página inteira") << QStringList{"zoomMais", "paginaInteira"} << QString();
+}
+
+void TstVisualizacao::zoom()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, zoom);
+    PreparedReport report = pagesByHand(1);
+    QString shown;
+    QSize pages, view;
+    withPreview(report, [&](QDialog* preview) {
+        for (const QString& name : buttons)
+            QTest::mouseClick(button(preview, name), Qt::LeftButton);
+        shown = preview->findChild<QLabel*>(QStringLiteral("zoom"))->text();
+        auto* scroll = preview->findChild<QScrollArea*>(QStringLiteral("rolagem"));
+        pages = scroll->widget()->minimumSize();
+        view = scroll->viewport()->size();
+    });
+    if (zoom.isEmpty()) {
+        QVERIFY2(pages.width() <= view.width() && pages.height() <= view.height(), qPrintable(shown));
+        QVERIFY(shown != QStringLiteral("100 %"));
+    } else {
+        QCOMPARE(shown, zoom);
+    }
 }
 
 void TstVisualizacao::find_data()
