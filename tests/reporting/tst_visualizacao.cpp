@@ -153,6 +153,7 @@ private slots:
     void pageListRefused();
     void exportWritesFiles_data();
     void exportWritesFiles();
+    void savePreparedFile();
     void openPreparedFile_data();
     void openPreparedFile();
     void pageSetup_data();
@@ -621,6 +622,25 @@ void TstVisualizacao::exportWritesFiles()
         QCOMPARE(titlesInPdf(dir.filePath(fileName)), (pages.isEmpty() ? QList<int>{2} : QList<int>{2, 3, 5}));
     else
         QCOMPARE(quality, sharedJpegFilter().quality);
+}
+
+void TstVisualizacao::savePreparedFile()
+{
+    QTemporaryDir dir;
+    PreparedReport report = pagesByHand(3);
+    QString suggested;
+    withPreview(
+        report, [&](QDialog* preview) { QTest::mouseClick(button(preview, QStringLiteral("salvar")), Qt::LeftButton); },
+        [&](QWidget* modal) {
+            if (auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                suggested = name->text();
+            chooseFile(modal, dir.filePath(QStringLiteral("copia")));  // the extension is added
+        });
+    QCOMPARE(suggested, QStringLiteral("Recibos.prp"));
+    const std::optional<PreparedReport> saved = openPreparedReport(dir.filePath(QStringLiteral("copia.prp")));
+    QVERIFY(saved);
+    QCOMPARE(saved->pages.size(), 3);
+    QCOMPARE(saved->pages[2].texts(), report.pages[2].texts());
 }
 
 void TstVisualizacao::openPreparedFile_data()
