@@ -72,12 +72,19 @@ QImage pageImage(const PreparedPage& page, double scale)
     return image;
 }
 
-// Where a text item shows: its clip, or the text's own box when it has none.
+// Where a text item can be clicked: its clip, or the text's own box when it has none.
 QRectF textBounds(const DrawItem& item)
 {
     if (!item.rect.isEmpty())
         return item.rect;
     return QFontMetricsF(item.font).boundingRect(item.text).translated(item.origin);
+}
+
+// The text's own box inside its clip: what a found text marks.
+QRectF textInk(const DrawItem& item)
+{
+    const QRectF own = QFontMetricsF(item.font).boundingRect(item.text).translated(item.origin);
+    return item.rect.isEmpty() ? own : own.intersected(item.rect);
 }
 
 // The paper sizes offered by the page setup, portrait, in millimetres.
@@ -672,7 +679,7 @@ private:
                 if (d.kind == DrawItem::Kind::Text && d.text.contains(needle, Qt::CaseInsensitive)) {
                     foundPage_ = page;
                     foundItem_ = item;
-                    showFound(page, textBounds(d));
+                    showFound(page, textInk(d));
                     findResult_->clear();
                     return;
                 }
