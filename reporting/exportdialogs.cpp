@@ -35,17 +35,6 @@ void tell(QWidget* parent, const QString& name, const QString& text)
     box.exec();
 }
 
-// The file offered first: the report's title in the user's documents folder.
-QString suggestedFile(const QString& title, const QString& extension)
-{
-    QString base = title.trimmed();
-    base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    if (base.isEmpty())
-        base = QStringLiteral("relatorio");
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(base + extension);
-}
-
 QCheckBox* check(const QString& name, const QString& text, bool value, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
@@ -93,6 +82,16 @@ private:
 
 }  // namespace
 
+QString suggestedFileName(const QString& title, const QString& extension)
+{
+    QString base = title.trimmed();
+    base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    if (base.isEmpty())
+        base = QStringLiteral("relatorio");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(base + extension);
+}
+
 ExportDialogBase::ExportDialogBase(int pageCount, int currentPage, const QString& fileName,
                                    const QString& fileFilter, QWidget* parent)
     : QDialog(parent), pageCount_(pageCount), currentPage_(currentPage), fileFilter_(fileFilter)
@@ -129,6 +128,7 @@ ExportDialogBase::ExportDialogBase(int pageCount, int currentPage, const QString
     browse->setObjectName(QStringLiteral("escolherArquivo"));
     browse->setToolTip(QStringLiteral("Escolher o arquivo"));
     browse->setAutoDefault(false);
+    browse->setMaximumWidth(40);
     connect(browse, &QPushButton::clicked, this, &ExportDialogBase::chooseFile);
     fileRow->addWidget(file_, 1);
     fileRow->addWidget(browse);
@@ -191,7 +191,7 @@ PdfExportDialog::PdfExportDialog(const PdfExportFilter& initial, int pageCount, 
                                  const QString& fileName, QWidget* parent)
     : ExportDialogBase(pageCount, currentPage, fileName, QStringLiteral("Arquivo PDF (*.pdf)"), parent)
 {
-    setObjectName(QStringLiteral("exportarPdf"));
+    setObjectName(QStringLiteral("exportacaoPdf"));
     setWindowTitle(QStringLiteral("Exportar para PDF"));
     auto* layout = new QVBoxLayout(settingsArea());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -237,7 +237,7 @@ JpegExportDialog::JpegExportDialog(const JpegExportFilter& initial, int pageCoun
                                    const QString& fileName, QWidget* parent)
     : ExportDialogBase(pageCount, currentPage, fileName, QStringLiteral("Imagem JPEG (*.jpg *.jpeg)"), parent)
 {
-    setObjectName(QStringLiteral("exportarJpeg"));
+    setObjectName(QStringLiteral("exportacaoJpeg"));
     setWindowTitle(QStringLiteral("Exportar para imagem JPEG"));
     auto* layout = new QVBoxLayout(settingsArea());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -267,7 +267,7 @@ void JpegExportDialog::applyTo(JpegExportFilter& settings) const
 bool exportPdfWithDialog(const PreparedReport& report, int currentPage, const QString& title, QWidget* parent)
 {
     const PdfExportFilter& shared = sharedPdfFilter();
-    PdfExportDialog dialog(shared, int(report.pages.size()), currentPage, suggestedFile(title, QStringLiteral(".pdf")),
+    PdfExportDialog dialog(shared, int(report.pages.size()), currentPage, suggestedFileName(title, QStringLiteral(".pdf")),
                            parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -293,7 +293,7 @@ bool exportPdfWithDialog(const PreparedReport& report, int currentPage, const QS
 bool exportJpegWithDialog(const PreparedReport& report, int currentPage, const QString& title, QWidget* parent)
 {
     const JpegExportFilter& shared = sharedJpegFilter();
-    JpegExportDialog dialog(shared, int(report.pages.size()), currentPage, suggestedFile(title, shared.defaultExt),
+    JpegExportDialog dialog(shared, int(report.pages.size()), currentPage, suggestedFileName(title, shared.defaultExt),
                             parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -72,6 +72,9 @@ private:
     QSpinBox *quality_, *resolution_;
 };
 
+// The file offered first: the report's title in the user's documents folder.
+QString suggestedFileName(const QString& title, const QString& extension);
+
 // Asks with the dialog, then writes the file(s), with a progress window when
 // more than a few pages go out. A failure is told in a message box (objectName
 // "erroExportacao"). True when the files were written.

@@ -6,12 +6,30 @@
 #include "widgets/pictures.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -19,6 +37,9 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <functional>
 
 namespace reporting {
 
@@ -27,6 +48,144 @@ namespace {
 constexpr double kEnginePxPerMm = 96.0 / 25.4;
 constexpr int kGap = 16;  // grey space around and between the pages on screen
 const QList<int> kZoomSteps{25, 50, 75, 100, 125, 150, 200, 300, 400};
+const QString kPreparedFilter = QStringLiteral("Relatório preparado (*.prp)");
+
+QPageLayout sheetOf(const PreparedPage& page)
+{
+    // A sheet wider than tall goes as the standard size turned, so that the
+    // printer finds the paper it holds.
+    const bool landscape = page.widthMm > page.heightMm;
+    const QSizeF portrait = landscape ? QSizeF(page.heightMm, page.widthMm) : QSizeF(page.widthMm, page.heightMm);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+QImage pageImage(const PreparedPage& page, double scale)
+{
+    QImage image(qMax(1, qRound(page.widthMm * kEnginePxPerMm * scale)),
+                 qMax(1, qRound(page.heightMm * kEnginePxPerMm * scale)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    renderPage(painter, page);
+    return image;
+}
+
+// Where a text item can be clicked: its clip, or the text's own box when it has none.
+QRectF textBounds(const DrawItem& item)
+{
+    if (!item.rect.isEmpty())
+        return item.rect;
+    return QFontMetricsF(item.font).boundingRect(item.text).translated(item.origin);
+}
+
+// The text's own box inside its clip: what a found text marks.
+QRectF textInk(const DrawItem& item)
+{
+    const QRectF own = QFontMetricsF(item.font).boundingRect(item.text).translated(item.origin);
+    return item.rect.isEmpty() ? own : own.intersected(item.rect);
+}
+
+// The paper sizes offered by the page setup, portrait, in millimetres.
+struct Paper {
+    QString name;
+    QSizeF size;
+};
+const QList<Paper> kPapers{{QStringLiteral("A4 (210 x 297 mm)"), {210, 297}},
+                           {QStringLiteral("A5 (148 x 210 mm)"), {148, 210}},
+                           {QStringLiteral("Carta (216 x 279 mm)"), {215.9, 279.4}},
+                           {QStringLiteral("Ofício (216 x 330 mm)"), {216, 330}},
+                           {QStringLiteral("Ofício II (216 x 356 mm)"), {215.9, 355.6}}};
+
+// Paper and placement the user chose for every page. No paper keeps each page
+// as it was prepared.
+struct PageSetup {
+    int paper = -1;  // index in kPapers
+    bool landscape = false;
+    double leftMm = 0, topMm = 0;  // the content moves right and down by these
+};
+
+PreparedReport applySetup(const PreparedReport& base, const PageSetup& setup)
+{
+    PreparedReport out = base;
+    const QPointF shift(setup.leftMm * kEnginePxPerMm, setup.topMm * kEnginePxPerMm);
+    for (PreparedPage& page : out.pages) {
+        if (setup.paper >= 0) {
+            const QSizeF size = kPapers.at(setup.paper).size;
+            page.widthMm = setup.landscape ? size.height() : size.width();
+            page.heightMm = setup.landscape ? size.width() : size.height();
+        }
+        if (shift.isNull())
+            continue;
+        for (DrawItem& item : page.items) {
+            item.rect.translate(shift);
+            item.from += shift;
+            item.to += shift;
+            item.origin += shift;
+        }
+    }
+    return out;
+}
+
+// Asks the paper, its orientation and the content's offset.
+class PageSetupDialog : public QDialog {
+public:
+    PageSetupDialog(const PageSetup& setup, QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("configurarPagina"));
+        setWindowTitle(QStringLiteral("Configurar página"));
+        auto* form = new QFormLayout(this);
+        paper_ = new QComboBox(this);
+        paper_->setObjectName(QStringLiteral("papel"));
+        paper_->addItem(QStringLiteral("Como preparado"));
+        for (const Paper& p : kPapers)
+            paper_->addItem(p.name);
+        paper_->setCurrentIndex(setup.paper + 1);
+        orientation_ = new QComboBox(this);
+        orientation_->setObjectName(QStringLiteral("orientacao"));
+        orientation_->addItems({QStringLiteral("Retrato"), QStringLiteral("Paisagem")});
+        orientation_->setCurrentIndex(setup.landscape ? 1 : 0);
+        auto syncOrientation = [this] { orientation_->setEnabled(paper_->currentIndex() > 0); };
+        connect(paper_, &QComboBox::currentIndexChanged, this, syncOrientation);
+        syncOrientation();
+        left_ = millimetres(QStringLiteral("margemEsquerda"), setup.leftMm);
+        top_ = millimetres(QStringLiteral("margemSuperior"), setup.topMm);
+        form->addRow(QStringLiteral("Papel:"), paper_);
+        form->addRow(QStringLiteral("Orientação:"), orientation_);
+        form->addRow(QStringLiteral("Margem esquerda:"), left_);
+        form->addRow(QStringLiteral("Margem superior:"), top_);
+        auto* note = new QLabel(QStringLiteral("As margens deslocam o conteúdo das páginas\n"
+                                               "para a direita e para baixo."), this);
+        form->addRow(note);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form->addRow(buttons);
+    }
+    PageSetup setup() const
+    {
+        return {paper_->currentIndex() - 1, paper_->currentIndex() > 0 && orientation_->currentIndex() == 1,
+                left_->value(), top_->value()};
+    }
+
+private:
+    QDoubleSpinBox* millimetres(const QString& name, double value)
+    {
+        auto* box = new QDoubleSpinBox(this);
+        box->setObjectName(name);
+        box->setRange(-50, 100);
+        box->setDecimals(1);
+        box->setSuffix(QStringLiteral(" mm"));
+        box->setValue(value);
+        return box;
+    }
+    QComboBox* paper_;
+    QComboBox* orientation_;
+    QDoubleSpinBox* left_;
+    QDoubleSpinBox* top_;
+};
 
 // The pages in one column, drawn through renderPage at the preview's zoom.
 class PagesCanvas : public QWidget {
@@ -79,6 +238,11 @@ public:
     }
     int pageTop(int index) const { return tops_.value(index); }
 
+    // Told of a left click on a page, with the point in that page's engine pixels.
+    std::function<void(int page, QPointF point)> clicked;
+    // Told of Ctrl + wheel: +1 to zoom in, -1 to zoom out.
+    std::function<void(int direction)> zoomWheel;
+
     // A rectangle in engine pixels of page `index` marked over the drawing.
     void setMark(int page, const QRectF& rect)
     {
@@ -88,6 +252,24 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const int page = pageAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && page >= 0 && clicked)
+            clicked(page, (event->position() - pageRect(page).topLeft()) / zoom_);
+        QWidget::mousePressEvent(event);
+    }
+
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (!(event->modifiers() & Qt::ControlModifier) || !zoomWheel || event->angleDelta().y() == 0) {
+            event->ignore();  // plain wheel: the scroll area scrolls
+            return;
+        }
+        zoomWheel(event->angleDelta().y() > 0 ? +1 : -1);
+        event->accept();
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         if (!report_)
@@ -143,7 +325,7 @@ private:
 class PreviewWindow : public QDialog {
 public:
     PreviewWindow(PreparedReport* report, const QString& title, QWidget* parent)
-        : QDialog(parent), report_(report), title_(title)
+        : QDialog(parent), report_(report), base_(*report), title_(title)
     {
         setObjectName(QStringLiteral("preview"));
         setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização de impressão")
@@ -160,16 +342,41 @@ public:
         layout->addLayout(toolbar_);
 
         splitter_ = new QSplitter(this);
+        outline_ = new QListWidget(splitter_);
+        outline_->setObjectName(QStringLiteral("listaEstrutura"));
+        outline_->hide();
+        thumbnails_ = new QListWidget(splitter_);
+        thumbnails_->setObjectName(QStringLiteral("listaMiniaturas"));
+        thumbnails_->setViewMode(QListView::IconMode);
+        thumbnails_->setFlow(QListView::TopToBottom);
+        thumbnails_->setWrapping(false);
+        thumbnails_->setMovement(QListView::Static);
+        thumbnails_->setIconSize(QSize(kThumbWidth, kThumbWidth * 297 / 210));
+        thumbnails_->setSpacing(6);
+        thumbnails_->hide();
+        for (QListWidget* list : {outline_, thumbnails_})
+            connect(list, &QListWidget::itemClicked, this,
+                    [this, list](QListWidgetItem* item) { goToPage(list->row(item)); });
+
         scroll_ = new QScrollArea(splitter_);
         scroll_->setObjectName(QStringLiteral("rolagem"));
         scroll_->setWidgetResizable(true);
         scroll_->setFocusPolicy(Qt::StrongFocus);
         canvas_ = new PagesCanvas(scroll_);
         canvas_->setReport(report_);
+        canvas_->clicked = [this](int page, QPointF point) {
+            if (edit_->isChecked())
+                editTextAt(page, point);
+        };
+        canvas_->zoomWheel = [this](int direction) { stepZoom(direction); };
         scroll_->setWidget(canvas_);
+        splitter_->addWidget(outline_);
+        splitter_->addWidget(thumbnails_);
         splitter_->addWidget(scroll_);
+        splitter_->setStretchFactor(2, 1);
         layout->addWidget(splitter_, 1);
 
+        buildFindBar(layout);
         buildToolbar();
         connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
             if (navigating_)
@@ -178,11 +385,13 @@ public:
         });
         addKeys();
         showZoom();
-        showCurrent();
+        pagesChanged();
         scroll_->setFocus();
     }
 
 private:
+    static constexpr int kThumbWidth = 110;
+
     QToolButton* addButton(const QString& name, const QString& picture, const QString& hint)
     {
         auto* button = new QToolButton(this);
@@ -200,6 +409,25 @@ private:
 
     void buildToolbar()
     {
+        connect(addButton(QStringLiteral("imprimir"), QStringLiteral("imprimir"), QStringLiteral("Imprimir")),
+                &QToolButton::clicked, this, [this] { print(); });
+        connect(addButton(QStringLiteral("abrir"), QStringLiteral("abrir"), QStringLiteral("Abrir relatório preparado")),
+                &QToolButton::clicked, this, [this] { openFile(); });
+        connect(addButton(QStringLiteral("salvar"), QStringLiteral("gravar"), QStringLiteral("Salvar relatório preparado")),
+                &QToolButton::clicked, this, [this] { saveFile(); });
+        QToolButton* exportButton = addButton(QStringLiteral("exportar"), QStringLiteral("exportar"), QStringLiteral("Exportar"));
+        auto* exportMenu = new QMenu(exportButton);
+        exportMenu->setObjectName(QStringLiteral("menuExportar"));
+        connect(exportMenu->addAction(QStringLiteral("Arquivo PDF")), &QAction::triggered, this,
+                [this] { exportPdfWithDialog(*report_, current_, title_, this); });
+        connect(exportMenu->addAction(QStringLiteral("Imagem JPEG")), &QAction::triggered, this,
+                [this] { exportJpegWithDialog(*report_, current_, title_, this); });
+        exportButton->setMenu(exportMenu);
+        exportButton->setPopupMode(QToolButton::InstantPopup);
+        connect(addButton(QStringLiteral("exportarPdf"), QStringLiteral("pdf"), QStringLiteral("Exportar para PDF")),
+                &QToolButton::clicked, this, [this] { exportPdfWithDialog(*report_, current_, title_, this); });
+        addSeparator();
+
         connect(addButton(QStringLiteral("zoomMais"), QStringLiteral("zoommais"), QStringLiteral("Aumentar zoom")),
                 &QToolButton::clicked, this, [this] { stepZoom(+1); });
         connect(addButton(QStringLiteral("zoomMenos"), QStringLiteral("zoommenos"), QStringLiteral("Diminuir zoom")),
@@ -210,7 +438,49 @@ private:
         zoomLabel_->setObjectName(QStringLiteral("zoom"));
         zoomLabel_->setMinimumWidth(48);
         zoomLabel_->setAlignment(Qt::AlignCenter);
+        zoomLabel_->setToolTip(QStringLiteral("Zoom"));
         toolbar_->addWidget(zoomLabel_);
+        addSeparator();
+
+        connect(addButton(QStringLiteral("localizar"), QStringLiteral("localizar"), QStringLiteral("Localizar texto")),
+                &QToolButton::clicked, this, [this] { showFindBar(); });
+        QToolButton* outlineButton = addButton(QStringLiteral("mostrarEstrutura"), QStringLiteral("estrutura"),
+                                               QStringLiteral("Mostrar ou ocultar a estrutura"));
+        outlineButton->setCheckable(true);
+        connect(outlineButton, &QToolButton::toggled, this, [this](bool on) {
+            outline_->setVisible(on);
+            fitPanels();
+        });
+        QToolButton* thumbsButton = addButton(QStringLiteral("mostrarMiniaturas"), QStringLiteral("miniaturas"),
+                                              QStringLiteral("Mostrar ou ocultar as miniaturas"));
+        thumbsButton->setCheckable(true);
+        connect(thumbsButton, &QToolButton::toggled, this, [this](bool on) {
+            if (on)
+                fillThumbnails();
+            thumbnails_->setVisible(on);
+            fitPanels();
+        });
+        connect(addButton(QStringLiteral("configurarPagina"), QStringLiteral("configurarpagina"),
+                          QStringLiteral("Configurar página")),
+                &QToolButton::clicked, this, [this] { pageSetup(); });
+        QToolButton* tools = addButton(QStringLiteral("ferramentas"), QStringLiteral("ferramentas"), QStringLiteral("Ferramentas"));
+        auto* toolsMenu = new QMenu(tools);
+        toolsMenu->setObjectName(QStringLiteral("menuFerramentas"));
+        connect(toolsMenu->addAction(QStringLiteral("Copiar página como imagem")), &QAction::triggered, this, [this] {
+            if (pageCount())
+                QApplication::clipboard()->setImage(pageImage(report_->pages.at(current_), 1.0));
+        });
+        connect(toolsMenu->addAction(QStringLiteral("Copiar texto da página")), &QAction::triggered, this, [this] {
+            if (pageCount())
+                QApplication::clipboard()->setText(report_->pages.at(current_).texts().join(u'\n'));
+        });
+        tools->setMenu(toolsMenu);
+        tools->setPopupMode(QToolButton::InstantPopup);
+        edit_ = addButton(QStringLiteral("editar"), QStringLiteral("editar"),
+                          QStringLiteral("Editar texto: clique num texto da página para alterá-lo"));
+        edit_->setCheckable(true);
+        connect(edit_, &QToolButton::toggled, this,
+                [this](bool on) { canvas_->setCursor(on ? Qt::IBeamCursor : Qt::ArrowCursor); });
         addSeparator();
 
         connect(addButton(QStringLiteral("primeira"), QStringLiteral("primeira"), QStringLiteral("Primeira página")),
@@ -230,11 +500,37 @@ private:
                 &QToolButton::clicked, this, [this] { goToPage(current_ + 1); });
         connect(addButton(QStringLiteral("ultima"), QStringLiteral("ultima"), QStringLiteral("Última página")),
                 &QToolButton::clicked, this, [this] { goToPage(pageCount() - 1); });
-        addSeparator();
 
         toolbar_->addStretch(1);
         connect(addButton(QStringLiteral("fechar"), QStringLiteral("fecharjanela"), QStringLiteral("Fechar")),
                 &QToolButton::clicked, this, &QDialog::reject);
+    }
+
+    void buildFindBar(QVBoxLayout* layout)
+    {
+        findBar_ = new QWidget(this);
+        findBar_->setObjectName(QStringLiteral("barraLocalizar"));
+        auto* row = new QHBoxLayout(findBar_);
+        row->setContentsMargins(6, 4, 6, 4);
+        row->addWidget(new QLabel(QStringLiteral("Localizar:"), findBar_));
+        findText_ = new QLineEdit(findBar_);
+        findText_->setObjectName(QStringLiteral("textoLocalizar"));
+        findText_->setMinimumWidth(240);
+        row->addWidget(findText_);
+        auto* next = new QPushButton(QStringLiteral("Localizar próxima"), findBar_);
+        next->setObjectName(QStringLiteral("localizarProxima"));
+        next->setToolTip(QStringLiteral("Localizar a próxima ocorrência (F3)"));
+        next->setAutoDefault(false);
+        row->addWidget(next);
+        findResult_ = new QLabel(findBar_);
+        findResult_->setObjectName(QStringLiteral("resultadoLocalizar"));
+        row->addWidget(findResult_, 1);
+        connect(findText_, &QLineEdit::returnPressed, this, [this] { findNext(); });
+        connect(next, &QPushButton::clicked, this, [this] { findNext(); });
+        // A new text is searched from the page being read.
+        connect(findText_, &QLineEdit::textChanged, this, [this] { foundPage_ = -1; });
+        findBar_->hide();
+        layout->addWidget(findBar_);
     }
 
     void addKeys()
@@ -247,6 +543,8 @@ private:
         key(QKeySequence(Qt::Key_PageUp), [this] { goToPage(current_ - 1); });
         key(QKeySequence(Qt::Key_Home), [this] { goToPage(0); });
         key(QKeySequence(Qt::Key_End), [this] { goToPage(pageCount() - 1); });
+        key(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { showFindBar(); });
+        key(QKeySequence(Qt::Key_F3), [this] { findNext(); });
     }
 
     int pageCount() const { return int(report_->pages.size()); }
@@ -273,6 +571,55 @@ private:
         pageBox_->setSuffix(QStringLiteral(" de %1").arg(pageCount()));
         pageBox_->setValue(current_ + 1);
         pageBox_->setEnabled(pageCount() > 0);
+        for (QListWidget* list : {outline_, thumbnails_}) {
+            const QSignalBlocker blockList(list);
+            if (current_ < list->count())
+                list->setCurrentRow(current_);
+        }
+    }
+
+    // After the pages were replaced or changed: the canvas, the lists, the current page.
+    void pagesChanged()
+    {
+        canvas_->setReport(report_);
+        canvas_->setMark(-1, {});
+        foundPage_ = -1;
+        outline_->clear();
+        for (int i = 0; i < pageCount(); ++i)
+            outline_->addItem(QStringLiteral("Página %1").arg(i + 1));
+        thumbnails_->clear();
+        if (thumbnails_->isVisible())
+            fillThumbnails();
+        QApplication::sendPostedEvents(scroll_, QEvent::LayoutRequest);
+        goToPage(qMin(current_, pageCount() - 1));
+        showCurrent();
+    }
+    // Drawn only when first shown: a long report need not pay for them otherwise.
+    void fillThumbnails()
+    {
+        if (thumbnails_->count() == pageCount())
+            return;
+        thumbnails_->clear();
+        for (int i = 0; i < pageCount(); ++i) {
+            const PreparedPage& page = report_->pages.at(i);
+            const double scale = kThumbWidth / (page.widthMm * kEnginePxPerMm);
+            QImage image = pageImage(page, scale);
+            QPainter frame(&image);
+            frame.setPen(Qt::darkGray);
+            frame.drawRect(image.rect().adjusted(0, 0, -1, -1));
+            frame.end();
+            thumbnails_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(image)),
+                                                     QString::number(i + 1)));
+        }
+        showCurrent();
+    }
+
+    // The side panels take what they need; the pages keep the rest.
+    void fitPanels()
+    {
+        const int outline = outline_->isVisible() ? 140 : 0;
+        const int thumbs = thumbnails_->isVisible() ? kThumbWidth + 40 : 0;
+        splitter_->setSizes({outline, thumbs, qMax(100, splitter_->width() - outline - thumbs)});
     }
 
     void setZoom(double zoom)
@@ -309,23 +656,238 @@ private:
     }
     void showZoom() { zoomLabel_->setText(QStringLiteral("%1 %").arg(qRound(canvas_->zoom() * 100))); }
 
+    void showFindBar()
+    {
+        findBar_->show();
+        findText_->setFocus();
+        findText_->selectAll();
+    }
+    // The next text holding the searched words, after the last one found (or
+    // from the current page), going round to the first page once.
+    void findNext()
+    {
+        const QString needle = findText_->text().trimmed();
+        if (needle.isEmpty() || pageCount() == 0)
+            return;
+        const int startPage = foundPage_ >= 0 ? foundPage_ : current_;
+        int item = foundPage_ >= 0 ? foundItem_ + 1 : 0;
+        for (int n = 0; n <= pageCount(); ++n) {
+            const int page = (startPage + n) % pageCount();
+            const QList<DrawItem>& items = report_->pages.at(page).items;
+            for (; item < items.size(); ++item) {
+                const DrawItem& d = items.at(item);
+                if (d.kind == DrawItem::Kind::Text && d.text.contains(needle, Qt::CaseInsensitive)) {
+                    foundPage_ = page;
+                    foundItem_ = item;
+                    showFound(page, textInk(d));
+                    findResult_->clear();
+                    return;
+                }
+            }
+            item = 0;
+        }
+        canvas_->setMark(-1, {});
+        foundPage_ = -1;
+        findResult_->setText(QStringLiteral("Texto não encontrado."));
+    }
+    void showFound(int page, const QRectF& bounds)
+    {
+        canvas_->setMark(page, bounds);
+        goToPage(page);
+        const QRect onCanvas = QRectF(canvas_->pageRect(page).topLeft() + bounds.center() * canvas_->zoom(), QSizeF())
+                                   .toRect();
+        navigating_ = true;  // the text may lie low on its page: still that page
+        scroll_->ensureVisible(onCanvas.x(), onCanvas.y(), 60, 60);
+        navigating_ = false;
+    }
+
+    void editTextAt(int page, QPointF point)
+    {
+        const QList<DrawItem>& items = report_->pages.at(page).items;
+        for (int i = int(items.size()) - 1; i >= 0; --i) {
+            const DrawItem& d = items.at(i);
+            if (d.kind != DrawItem::Kind::Text || !textBounds(d).contains(point))
+                continue;
+            QInputDialog dialog(this);
+            dialog.setObjectName(QStringLiteral("editarTexto"));
+            dialog.setWindowTitle(QStringLiteral("Editar texto"));
+            dialog.setLabelText(QStringLiteral("Texto:"));
+            dialog.setTextValue(d.text);
+            dialog.setOkButtonText(QStringLiteral("OK"));
+            dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            base_.pages[page].items[i].text = dialog.textValue();
+            (*report_).pages[page].items[i].text = dialog.textValue();
+            thumbnails_->clear();
+            if (thumbnails_->isVisible())
+                fillThumbnails();
+            canvas_->update();
+            return;
+        }
+    }
+
+    void pageSetup()
+    {
+        PageSetupDialog dialog(setup_, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        setup_ = dialog.setup();
+        // Always from the pages as prepared, so that setting up twice does not add up.
+        *report_ = applySetup(base_, setup_);
+        pagesChanged();
+    }
+
+    void tell(const QString& name, const QString& text)
+    {
+        QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        box.setObjectName(name);
+        box.exec();
+    }
+
+    void print()
+    {
+        if (pageCount() == 0)
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(title_.isEmpty() ? QStringLiteral("Pravolin") : title_);
+        printer.setFullPage(true);
+        printer.setCopyCount(1);
+        printer.setCollateCopies(true);
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setPageLayout(sheetOf(report_->pages.at(0)));
+        QPrintDialog dialog(&printer, this);
+        dialog.setObjectName(QStringLiteral("dialogoImprimir"));
+        dialog.setWindowTitle(QStringLiteral("Imprimir"));
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                          QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintCurrentPage);
+        dialog.setMinMax(1, pageCount());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        QString error;
+        if (!printPages(*report_, printer, current_, &error))
+            tell(QStringLiteral("erroImpressao"), error);
+    }
+
+    void saveFile()
+    {
+        QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar relatório preparado"),
+                                                    suggestedFileName(title_, QLatin1String(kPreparedExtension)),
+                                                    kPreparedFilter);
+        if (name.isEmpty())
+            return;
+        if (QFileInfo(name).suffix().isEmpty())
+            name += QLatin1String(kPreparedExtension);
+        QString error;
+        if (!savePreparedReport(*report_, name, &error))
+            tell(QStringLiteral("erroArquivo"), error);
+    }
+    void openFile()
+    {
+        const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir relatório preparado"), QString(),
+                                                          kPreparedFilter);
+        if (name.isEmpty())
+            return;
+        QString error;
+        std::optional<PreparedReport> opened = openPreparedReport(name, &error);
+        if (!opened) {
+            tell(QStringLiteral("arquivoRecusado"), error);
+            return;
+        }
+        base_ = *opened;
+        setup_ = {};
+        *report_ = base_;
+        current_ = 0;
+        pagesChanged();
+    }
+
     PreparedReport* report_;
+    PreparedReport base_;  // the pages as prepared (or opened), before the page setup
+    PageSetup setup_;
     QString title_;
     QHBoxLayout* toolbar_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    QListWidget* outline_ = nullptr;
+    QListWidget* thumbnails_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     PagesCanvas* canvas_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
+    QToolButton* edit_ = nullptr;
+    QWidget* findBar_ = nullptr;
+    QLineEdit* findText_ = nullptr;
+    QLabel* findResult_ = nullptr;
     int current_ = 0;
     bool navigating_ = false;
+    int foundPage_ = -1, foundItem_ = -1;
 };
 
 void showPreview(PreparedReport* report, const QString& title, QWidget* parent)
 {
     PreviewWindow window(report, title, parent);
+    // The screen's size too, for desktops whose window manager does not maximize.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
+}
+
+bool printPages(const PreparedReport& report, QPrinter& printer, int currentPage, QString* error)
+{
+    const int count = int(report.pages.size());
+    QList<int> pages;
+    if (printer.printRange() == QPrinter::CurrentPage) {
+        if (currentPage >= 0 && currentPage < count)
+            pages << currentPage;
+    } else {
+        int from = 1, to = count;
+        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            from = printer.fromPage();
+            to = qMin(count, printer.toPage() > 0 ? printer.toPage() : count);
+        }
+        for (int p = from; p <= to; ++p)
+            pages << p - 1;
+    }
+    if (pages.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Não há páginas para imprimir.");
+        return false;
+    }
+    // Copies a printer makes itself would be multiplied again here.
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+    QList<int> order;
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c)
+            order += pages;
+    } else {
+        for (int p : pages)
+            for (int c = 0; c < copies; ++c)
+                order << p;
+    }
+
+    printer.setFullPage(true);
+    printer.setPageLayout(sheetOf(report.pages.at(order.first())));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível iniciar a impressão em \"%1\".")
+                         .arg(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
+        return false;
+    }
+    const double scale = printer.resolution() / 96.0;
+    for (int n = 0; n < order.size(); ++n) {
+        const PreparedPage& page = report.pages.at(order.at(n));
+        if (n > 0) {
+            printer.setPageLayout(sheetOf(page));
+            printer.newPage();
+        }
+        painter.save();
+        painter.scale(scale, scale);
+        renderPage(painter, page);
+        painter.restore();
+    }
+    painter.end();
+    return true;
 }
 
 }  // namespace reporting

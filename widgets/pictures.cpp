@@ -192,14 +192,16 @@ void draw(QPainter& p, const QString& name) {
                 lines(p, QRectF(10 + j * 40, 8 + i * 44, 40, 40), 2);
             }
     } else if (name == "configurarpagina") {
-        sheet(p, QRectF(18, 8, 64, 84), Qt::white);
+        sheet(p, QRectF(30, 8, 60, 84), Qt::white);
         p.setPen(QPen(kOrange, 3, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(28, 18, 44, 64));
-        p.setPen(QPen(kInk, 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(6, 30), QPointF(6, 70));
-        p.drawLine(QPointF(6, 30), QPointF(12, 38));
-        p.drawLine(QPointF(6, 70), QPointF(12, 62));
+        p.drawRect(QRectF(40, 18, 40, 64));
+        p.setPen(QPen(kInk, 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(14, 22), QPointF(14, 78));
+        p.drawLine(QPointF(14, 22), QPointF(7, 32));
+        p.drawLine(QPointF(14, 22), QPointF(21, 32));
+        p.drawLine(QPointF(14, 78), QPointF(7, 68));
+        p.drawLine(QPointF(14, 78), QPointF(21, 68));
     } else if (name == "ferramentas") {
         p.setPen(QPen(kInk, 12, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(28, 72), QPointF(66, 34));
