@@ -87,6 +87,18 @@ int main(int argc, char** argv) {
         Datamodule1 = dm;
         dm->DataModuleCreate();
         periodo::Relatorio todos(periodo::Tipo::Todos, dm->Base, dm->Tra, dm);
+        // The query alone, walked as the engine walks it.
+        clock.restart();
+        todos.abrir(QDate(2000, 1, 1), QDate(2030, 12, 31));
+        int rows = 0;
+        for (todos.fdsEvento.first(); !todos.fdsEvento.eof(); todos.fdsEvento.next()) {
+            bool found = false;
+            todos.fdsEvento.field(QStringLiteral("VALOR"), &found);
+            ++rows;
+        }
+        std::printf("query opened and walked alone: %d rows in %.0f ms, peak memory %.1f MB\n", rows,
+                    clock.nsecsElapsed() / 1e6, peakKb() / 1024.0);
+
         QList<double> prepare;
         int pages = 0;
         for (int run = 0; run < 3; ++run) {

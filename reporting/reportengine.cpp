@@ -173,27 +173,44 @@ RowSource* ReportEngine::source(const QString& name) const
     return nullptr;
 }
 
-QVariant ReportEngine::expressionValue(const QString& expr, bool* ok) const
+QVariant ReportEngine::expressionValue(const QString& text, bool* ok) const
 {
     *ok = false;
-    QRegularExpressionMatch m = sumPattern().match(expr);
-    if (m.hasMatch()) {
-        for (const Sum& s : sums_)
-            if (asciiCaseEquals(s.dataset, m.captured(1)) && s.field == m.captured(2)
-                && asciiCaseEquals(s.band, m.captured(3))) {
-                *ok = true;
-                return s.total();
+    auto found = expressions_.find(text);
+    if (found == expressions_.end()) {
+        Expression e;
+        QRegularExpressionMatch m = sumPattern().match(text);
+        if (m.hasMatch()) {
+            for (int i = 0; i < sums_.size(); ++i) {
+                const Sum& s = sums_.at(i);
+                if (asciiCaseEquals(s.dataset, m.captured(1)) && s.field == m.captured(2)
+                    && asciiCaseEquals(s.band, m.captured(3))) {
+                    e.kind = Expression::Kind::Sum;
+                    e.sum = i;
+                    break;
+                }
             }
-        return QVariant();
-    }
-    m = fieldPattern().match(expr);
-    if (m.hasMatch()) {
-        if (RowSource* src = source(m.captured(1))) {
-            bool found = false;
-            const QVariant v = src->eof() ? QVariant() : src->field(m.captured(2), &found);
-            *ok = found || src->eof();
-            return v;
+        } else if ((m = fieldPattern().match(text)).hasMatch()) {
+            if ((e.source = source(m.captured(1)))) {
+                e.kind = Expression::Kind::Field;
+                e.field = m.captured(2);
+            }
         }
+        found = expressions_.insert(text, e);
+    }
+    const Expression& e = *found;
+    switch (e.kind) {
+    case Expression::Kind::Sum:
+        *ok = true;
+        return sums_.at(e.sum).total();
+    case Expression::Kind::Field: {
+        bool exists = false;
+        const QVariant v = e.source->eof() ? QVariant() : e.source->field(e.field, &exists);
+        *ok = exists || e.source->eof();
+        return v;
+    }
+    case Expression::Kind::Unknown:
+        break;
     }
     return QVariant();
 }
@@ -240,6 +257,29 @@ QString ReportEngine::evaluate(const View& view, const QString& text) const
     return out;
 }
 
+double ReportEngine::MemoLayout::width(const QString& text)
+{
+    if (const auto it = widths.constFind(text); it != widths.constEnd())
+        return *it;
+    if (widths.size() > 4096)
+        widths.clear();  // mostly unique texts: keep the cache small
+    const double w = metrics.horizontalAdvance(text);
+    widths.insert(text, w);
+    return w;
+}
+
+ReportEngine::MemoLayout& ReportEngine::memoLayout(const View& view)
+{
+    auto it = memoLayouts_.find(&view);
+    if (it == memoLayouts_.end()) {
+        MemoLayout layout;
+        layout.font = fontOf(view.font);
+        layout.metrics = QFontMetricsF(layout.font);
+        it = memoLayouts_.emplace(&view, std::move(layout)).first;
+    }
+    return it->second;
+}
+
 void ReportEngine::newPage()
 {
     PreparedPage p;
@@ -257,17 +297,14 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
         QRectF r(bandLeft + view.left, bandTop + view.top, view.width, view.height);
 
         QStringList lines;
-        QFont font;
-        std::unique_ptr<QFontMetricsF> fm;
-        if (view.isMemo()) {
-            font = fontOf(view.font);
-            fm = std::make_unique<QFontMetricsF>(font);
+        MemoLayout* memo = view.isMemo() ? &memoLayout(view) : nullptr;
+        if (memo) {
             for (const QString& l : view.lines)
                 lines << (view.literalText ? l : evaluate(view, l));
             if (view.autoWidth) {
                 double w = 0;
                 for (const QString& l : lines)
-                    w = std::max(w, fm->horizontalAdvance(l));
+                    w = std::max(w, memo->width(l));
                 r.setWidth(w + 4);
             }
         }
@@ -283,12 +320,13 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
             items.append(d);
         }
 
-        if (view.isMemo()) {
+        if (memo) {
+            const QFontMetricsF& fm = memo->metrics;
             const double inner = r.width() - 4;
             QStringList laid;
             for (const QString& l : lines)
-                laid << ((view.wordWrap && !view.autoWidth) ? wrapLine(l, *fm, inner) : QStringList{l});
-            const double lineHeight = fm->height();
+                laid << ((view.wordWrap && !view.autoWidth) ? wrapLine(l, fm, inner) : QStringList{l});
+            const double lineHeight = fm.height();
             const double step = lineHeight + 2;
             const double total = laid.isEmpty() ? 0 : laid.size() * step - 2;
             double y = r.top() + 1;
@@ -298,7 +336,8 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                 if (y >= r.bottom())
                     break;  // cut off at the view's bottom edge
                 if (!l.isEmpty()) {
-                    const double w = fm->horizontalAdvance(l);
+                    // Only aligned texts need their width.
+                    const double w = view.hAlign == HAlign::Left ? 0 : memo->width(l);
                     double x = r.left() + 2;
                     if (view.hAlign == HAlign::Right)
                         x = r.right() - 2 - w;
@@ -307,9 +346,9 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                     DrawItem d;
                     d.kind = DrawItem::Kind::Text;
                     d.rect = r;
-                    d.origin = QPointF(x, y + fm->ascent());
+                    d.origin = QPointF(x, y + fm.ascent());
                     d.text = l;
-                    d.font = font;
+                    d.font = memo->font;
                     d.color = view.font.color;
                     d.viewName = view.name;
                     items.append(d);
@@ -375,6 +414,8 @@ const PreparedReport& ReportEngine::prepare()
 {
     prepared_ = PreparedReport();
     sums_.clear();
+    memoLayouts_.clear();  // the application may have changed a view since the last run
+    expressions_.clear();
     page_ = nullptr;
     for (const auto& p : report_->pages)
         if (!p->bands.empty()) {

@@ -2,8 +2,11 @@
 #include "displaylist.h"
 #include "reportdata.h"
 #include "reporttemplate.h"
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
+#include <unordered_map>
 
 namespace reporting {
 
@@ -31,6 +34,22 @@ private:
         void add(double value);
         double total() const { return double(cents) / 100.0 + rest; }
     };
+    // A memo's font and metrics, made once per run instead of at every row,
+    // and the widths of texts it has already measured (dates and kinds repeat).
+    struct MemoLayout {
+        QFont font;
+        QFontMetricsF metrics{QFont()};
+        QHash<QString, double> widths;
+        double width(const QString& text);
+    };
+    // An expression between brackets, read once per run.
+    struct Expression {
+        enum class Kind { Unknown, Field, Sum } kind = Kind::Unknown;
+        RowSource* source = nullptr;
+        QString field;
+        int sum = -1;  // index into sums_
+    };
+    MemoLayout& memoLayout(const View& view);
     void printBand(const Band& band, double bandLeft, double top);
     void newPage();
     QString evaluate(const View& view, const QString& text) const;
@@ -44,6 +63,8 @@ private:
     PreparedReport prepared_;
     const Page* page_ = nullptr;
     QList<Sum> sums_;
+    std::unordered_map<const View*, MemoLayout> memoLayouts_;
+    mutable QHash<QString, Expression> expressions_;
 };
 
 // "%w.dn": d decimals, integer digits grouped by threes with `group`,
