@@ -567,6 +567,7 @@ void Query::close() {
     releaseCursor();
     const bool wasOpen = isOpen();
     rows_.clear();
+    released_ = 0;
     editOriginal_.clear();
     current_ = -1;
     eof_ = bof_ = true;
@@ -664,7 +665,7 @@ QByteArray Query::readBlob(const QVariant& id) {
 
 QVariant Query::valueAt(int row, int column) {
     while (row >= int(rows_.size()) && fetchOne()) {}
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(fields_.size())) return {};
+    if (row < released_ || row >= int(rows_.size()) || column < 0 || column >= int(fields_.size())) return {};
     QVariant& v = rows_[size_t(row)][size_t(column)];
     if (v.userType() == qMetaTypeId<BlobId>()) v = readBlob(v);
     return v;
@@ -694,9 +695,18 @@ void Query::moveTo(int index) {
     emit dataChanged();
 }
 
+// Runs the statement again and walks to `row`, for a forward-only result
+// whose rows up to there were let go.
+void Query::refetchTo(int row) {
+    close();
+    open();
+    while (current_ < row && !eof_) next();
+}
+
 void Query::first() {
     ensureOpen("first");
     if (isEditing()) post();
+    if (released_ > 0) refetchTo(0);
     moveTo(rows_.empty() ? -1 : 0);
     bof_ = true;
     eof_ = rows_.empty();
@@ -717,6 +727,10 @@ void Query::next() {
     if (current_ + 1 < int(rows_.size()) || fetchOne()) {
         moveTo(current_ + 1);
         bof_ = eof_ = false;
+        if (forwardOnly_ && current_ > 0) {
+            rows_[size_t(current_ - 1)] = Row();
+            released_ = current_;
+        }
     } else {
         eof_ = true;
     }
@@ -725,6 +739,11 @@ void Query::next() {
 void Query::prior() {
     ensureOpen("prior");
     if (isEditing()) post();
+    if (current_ > 0 && current_ - 1 < released_) {
+        refetchTo(current_ - 1);
+        bof_ = eof_ = false;
+        return;
+    }
     if (current_ > 0) {
         moveTo(current_ - 1);
         bof_ = eof_ = false;
@@ -735,6 +754,10 @@ void Query::prior() {
 
 void Query::setCurrentIndex(int row) {
     ensureOpen("posicionar");
+    if (row >= 0 && row < released_) {
+        refetchTo(row);
+        return;
+    }
     while (row >= int(rows_.size()) && fetchOne()) {}
     if (row < 0 || row >= int(rows_.size())) return;
     moveTo(row);

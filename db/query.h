@@ -114,6 +114,10 @@ public:
     QString editMask(const QString& field) const { return editMasks_.value(field.toUpper()); }
     // The key filled from a generator when an inserted row is posted with it empty.
     void setGenerator(const QString& generator, const QString& keyField, int increment = 1);
+    // For a result walked once from first to last (a report's rows): the rows
+    // already passed are let go, so a large result does not stay in memory.
+    // Going back to a row let go runs the statement again.
+    void setForwardOnly(bool on) { forwardOnly_ = on; }
 
     State state() const { return state_; }
     bool isOpen() const { return state_ != State::Inactive; }
@@ -186,6 +190,7 @@ private:
     void fetchAll();
     void setState(State s);
     void moveTo(int index);
+    void refetchTo(int row);
     QVariant readValue(int index);
     QByteArray readBlob(const QVariant& id);
     void writeValue(int index, const QVariant& value);
@@ -209,6 +214,8 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     bool allFetched_ = true;
+    bool forwardOnly_ = false;
+    int released_ = 0;  // rows let go at the front (forward-only results)
     Row editOriginal_;  // the row as it was before edit()
     int insertReturnTo_ = -1;
 

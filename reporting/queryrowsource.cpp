@@ -26,26 +26,32 @@ QVariant QueryRowSource::field(const QString& name, bool* found) const
         *found = false;
     if (!query_ || !query_->isOpen())
         return QVariant();
-    for (int i = 0; i < query_->fieldCount(); ++i) {
-        const db::FieldInfo& info = query_->fieldInfo(i);
-        if (info.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (found)
-            *found = true;
-        db::Field f = query_->fieldByName(info.name);
-        if (f.isNull())
-            return QVariant();
-        switch (info.type) {
-        case db::FieldType::Numeric:
-            return double(f.asMoney().cents()) / 100.0;
-        case db::FieldType::Date:
-        case db::FieldType::Timestamp:
-            return f.asDate();
-        default:
-            return f.value();
-        }
+    // The column found last time for this name, while it still is that column.
+    int index = indexes_.value(name, -1);
+    if (index < 0 || index >= query_->fieldCount()
+        || query_->fieldInfo(index).name.compare(name, Qt::CaseInsensitive) != 0) {
+        index = -1;
+        for (int i = 0; i < query_->fieldCount() && index < 0; ++i)
+            if (query_->fieldInfo(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                index = i;
+        indexes_.insert(name, index);
     }
-    return QVariant();
+    if (index < 0)
+        return QVariant();
+    if (found)
+        *found = true;
+    db::Field f = query_->field(index);
+    if (f.isNull())
+        return QVariant();
+    switch (query_->fieldInfo(index).type) {
+    case db::FieldType::Numeric:
+        return double(f.asMoney().cents()) / 100.0;
+    case db::FieldType::Date:
+    case db::FieldType::Timestamp:
+        return f.asDate();
+    default:
+        return f.value();
+    }
 }
 
 }  // namespace reporting

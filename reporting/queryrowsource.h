@@ -1,6 +1,8 @@
 #pragma once
 #include "reportdata.h"
 
+#include <QHash>
+
 namespace db {
 class Query;
 }
@@ -24,6 +26,7 @@ public:
 
 private:
     db::Query* query_;
+    mutable QHash<QString, int> indexes_;  // column of each name asked for
 };
 
 }  // namespace reporting

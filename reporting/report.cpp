@@ -18,6 +18,8 @@ Report::Report(const QString& builtInName)
 
 const PreparedReport& Report::prepare(bool clearLastReport)
 {
+    if (clearLastReport)
+        pages_ = PreparedReport();  // let the last run go before the next one is built
     const PreparedReport& run = engine_->prepare();
     if (clearLastReport)
         pages_ = run;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace reporting {
@@ -28,28 +29,44 @@ QVariant ListRowSource::field(const QString& name, bool* found) const
 
 QString formatNumber(double value, const QString& format, QChar group, QChar decimal)
 {
-    static const QRegularExpression re(QStringLiteral("^%(\\d*)(?:\\.(\\d+))?([nf])$"));
-    const QRegularExpressionMatch m = re.match(format);
-    if (!m.hasMatch())
-        return QString::number(value);
-    const int decimals = m.captured(2).isEmpty() ? 2 : m.captured(2).toInt();
-    const bool grouped = m.captured(3) == QLatin1String("n");
-    const bool negative = value < 0;
-    // Round half away from zero on the decimal text, as money is printed.
-    QString digits = QString::number(std::fabs(value), 'f', decimals);
-    QString integer = digits, fraction;
-    if (decimals > 0) {
-        integer = digits.section(u'.', 0, 0);
-        fraction = digits.section(u'.', 1, 1);
+    // The format is read once: reports print the same few formats on every row.
+    struct Spec {
+        bool valid = false;
+        int decimals = 2;
+        bool grouped = false;
+    };
+    static QHash<QString, Spec> specs;
+    auto found = specs.constFind(format);
+    if (found == specs.constEnd()) {
+        static const QRegularExpression re(QStringLiteral("^%(\\d*)(?:\\.(\\d+))?([nf])$"));
+        const QRegularExpressionMatch m = re.match(format);
+        Spec spec;
+        if (m.hasMatch()) {
+            spec.valid = true;
+            spec.decimals = m.captured(2).isEmpty() ? 2 : m.captured(2).toInt();
+            spec.grouped = m.captured(3) == QLatin1String("n");
+        }
+        found = specs.insert(format, spec);
     }
-    if (grouped)
+    const Spec spec = *found;
+    if (!spec.valid)
+        return QString::number(value);
+    // Round half away from zero on the decimal text, as money is printed.
+    const QString digits = QString::number(std::fabs(value), 'f', spec.decimals);
+    QString integer = digits, fraction;
+    if (spec.decimals > 0) {
+        const qsizetype point = digits.indexOf(u'.');
+        integer = digits.left(point);
+        fraction = digits.mid(point + 1);
+    }
+    if (spec.grouped)
         for (qsizetype i = integer.size() - 3; i > 0; i -= 3)
             integer.insert(i, group);
     QString out = integer;
-    if (decimals > 0)
+    if (spec.decimals > 0)
         out += decimal + fraction;
-    const bool allZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (negative && !allZero)
+    const bool allZero = std::none_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    if (value < 0 && !allZero)
         out.prepend(u'-');
     return out;
 }
@@ -173,32 +190,32 @@ RowSource* ReportEngine::source(const QString& name) const
     return nullptr;
 }
 
-QVariant ReportEngine::expressionValue(const QString& text, bool* ok) const
+ReportEngine::Expression ReportEngine::readExpression(const QString& text) const
 {
-    *ok = false;
-    auto found = expressions_.find(text);
-    if (found == expressions_.end()) {
-        Expression e;
-        QRegularExpressionMatch m = sumPattern().match(text);
-        if (m.hasMatch()) {
-            for (int i = 0; i < sums_.size(); ++i) {
-                const Sum& s = sums_.at(i);
-                if (asciiCaseEquals(s.dataset, m.captured(1)) && s.field == m.captured(2)
-                    && asciiCaseEquals(s.band, m.captured(3))) {
-                    e.kind = Expression::Kind::Sum;
-                    e.sum = i;
-                    break;
-                }
-            }
-        } else if ((m = fieldPattern().match(text)).hasMatch()) {
-            if ((e.source = source(m.captured(1)))) {
-                e.kind = Expression::Kind::Field;
-                e.field = m.captured(2);
+    Expression e;
+    QRegularExpressionMatch m = sumPattern().match(text);
+    if (m.hasMatch()) {
+        for (int i = 0; i < sums_.size(); ++i) {
+            const Sum& s = sums_.at(i);
+            if (asciiCaseEquals(s.dataset, m.captured(1)) && s.field == m.captured(2)
+                && asciiCaseEquals(s.band, m.captured(3))) {
+                e.kind = Expression::Kind::Sum;
+                e.sum = i;
+                break;
             }
         }
-        found = expressions_.insert(text, e);
+    } else if ((m = fieldPattern().match(text)).hasMatch()) {
+        if ((e.source = source(m.captured(1)))) {
+            e.kind = Expression::Kind::Field;
+            e.field = m.captured(2);
+        }
     }
-    const Expression& e = *found;
+    return e;
+}
+
+QVariant ReportEngine::expressionValue(const Expression& e, bool* ok) const
+{
+    *ok = false;
     switch (e.kind) {
     case Expression::Kind::Sum:
         *ok = true;
@@ -226,58 +243,89 @@ QString ReportEngine::valueText(const View& view, const QVariant& value) const
             return formatNumber(d, view.format.text, locale_.groupSeparator().at(0),
                                 view.format.decimalSeparator);
     }
-    if (value.typeId() == QMetaType::QDate)
-        return locale_.toString(value.toDate(), QLocale::ShortFormat);
+    if (value.typeId() == QMetaType::QDate) {
+        // Few distinct days in a report, many rows: format each day once.
+        const QDate date = value.toDate();
+        auto it = dateTexts_.constFind(date);
+        if (it == dateTexts_.constEnd())
+            it = dateTexts_.insert(date, locale_.toString(date, QLocale::ShortFormat));
+        return *it;
+    }
     if (value.typeId() == QMetaType::QDateTime)
         return locale_.toString(value.toDateTime().date(), QLocale::ShortFormat);
     return value.toString();
 }
 
-QString ReportEngine::evaluate(const View& view, const QString& text) const
+QString ReportEngine::evaluate(const View& view, const std::vector<Segment>& line) const
 {
     QString out;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype open = text.indexOf(u'[', i);
-        if (open < 0) {
-            out += text.mid(i);
-            break;
+    for (const Segment& segment : line) {
+        if (!segment.expression) {
+            out += segment.text;
+            continue;
         }
-        const qsizetype close = text.indexOf(u']', open + 1);
-        if (close < 0) {
-            out += text.mid(i);
-            break;
-        }
-        out += text.mid(i, open - i);
         bool ok = false;
-        const QVariant v = expressionValue(text.mid(open + 1, close - open - 1), &ok);
-        out += ok ? valueText(view, v) : text.mid(open, close - open + 1);  // unknown: printed as written
-        i = close + 1;
+        const QVariant v = expressionValue(segment.parsed, &ok);
+        out += ok ? valueText(view, v) : segment.text;  // unknown: printed as written
     }
     return out;
 }
 
 double ReportEngine::MemoLayout::width(const QString& text)
 {
+    // Numbers, dates and amounts: with kerning off these shape to the sum of
+    // their characters' advances, which are measured once.
+    bool simple = true;
+    double sum = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u',' || u == u'/' || u == u'-' || u == u':')) {
+            simple = false;
+            break;
+        }
+        double& advance = advances[u - u','];
+        if (advance < 0)
+            advance = metrics.horizontalAdvance(c);
+        sum += advance;
+    }
+    if (simple)
+        return sum;
     if (const auto it = widths.constFind(text); it != widths.constEnd())
         return *it;
-    if (widths.size() > 4096)
-        widths.clear();  // mostly unique texts: keep the cache small
     const double w = metrics.horizontalAdvance(text);
-    widths.insert(text, w);
+    if (widths.size() < 1024)  // kinds and captions repeat; other texts are not kept
+        widths.insert(text, w);
     return w;
 }
 
 ReportEngine::MemoLayout& ReportEngine::memoLayout(const View& view)
 {
     auto it = memoLayouts_.find(&view);
-    if (it == memoLayouts_.end()) {
-        MemoLayout layout;
-        layout.font = fontOf(view.font);
-        layout.metrics = QFontMetricsF(layout.font);
-        it = memoLayouts_.emplace(&view, std::move(layout)).first;
+    if (it != memoLayouts_.end())
+        return it->second;
+    MemoLayout layout;
+    layout.font = fontOf(view.font);
+    layout.metrics = QFontMetricsF(layout.font);
+    // The text is split into literal parts and bracketed expressions once;
+    // an opening bracket without its closing one is literal text.
+    for (const QString& text : view.lines) {
+        std::vector<Segment> line;
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const qsizetype open = text.indexOf(u'[', i);
+            const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open + 1);
+            if (close < 0) {
+                line.push_back({text.mid(i), false, {}});
+                break;
+            }
+            if (open > i)
+                line.push_back({text.mid(i, open - i), false, {}});
+            line.push_back({text.mid(open, close - open + 1), true, readExpression(text.mid(open + 1, close - open - 1))});
+            i = close + 1;
+        }
+        layout.lines.push_back(std::move(line));
     }
-    return it->second;
+    return memoLayouts_.emplace(&view, std::move(layout)).first->second;
 }
 
 void ReportEngine::newPage()
@@ -299,8 +347,11 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
         QStringList lines;
         MemoLayout* memo = view.isMemo() ? &memoLayout(view) : nullptr;
         if (memo) {
-            for (const QString& l : view.lines)
-                lines << (view.literalText ? l : evaluate(view, l));
+            if (view.literalText)
+                lines = view.lines;
+            else
+                for (const std::vector<Segment>& l : memo->lines)
+                    lines << evaluate(view, l);
             if (view.autoWidth) {
                 double w = 0;
                 for (const QString& l : lines)
@@ -317,15 +368,18 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
             d.rect = r;
             d.color = view.background;
             d.viewName = view.name;
-            items.append(d);
+            items.append(std::move(d));
         }
 
         if (memo) {
             const QFontMetricsF& fm = memo->metrics;
             const double inner = r.width() - 4;
             QStringList laid;
-            for (const QString& l : lines)
-                laid << ((view.wordWrap && !view.autoWidth) ? wrapLine(l, fm, inner) : QStringList{l});
+            if (view.wordWrap && !view.autoWidth)
+                for (const QString& l : lines)
+                    laid << wrapLine(l, fm, inner);
+            else
+                laid = lines;
             const double lineHeight = fm.height();
             const double step = lineHeight + 2;
             const double total = laid.isEmpty() ? 0 : laid.size() * step - 2;
@@ -351,7 +405,7 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                     d.font = memo->font;
                     d.color = view.font.color;
                     d.viewName = view.name;
-                    items.append(d);
+                    items.append(std::move(d));
                 }
                 y += step;
             }
@@ -364,7 +418,7 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                 d.rect = QRectF(r.left(), r.top(), view.picture.width() * s, view.picture.height() * s);
                 d.image = view.picture;
                 d.viewName = view.name;
-                items.append(d);
+                items.append(std::move(d));
             }
             continue;  // pictures have no frame
         } else if (view.kind == ViewKind::Line) {
@@ -376,14 +430,14 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
             d.penWidth = view.frame.width;
             d.penStyle = penStyleOf(view.frame.style);
             d.viewName = view.name;
-            items.append(d);
+            items.append(std::move(d));
         } else if (view.kind == ViewKind::Shape) {
             DrawItem d;
             d.kind = DrawItem::Kind::Rect;
             d.rect = r;
             d.color = Qt::black;
             d.viewName = view.name;
-            items.append(d);
+            items.append(std::move(d));
         }
 
         if (view.frame.sides != FrameNone && view.kind != ViewKind::Line) {
@@ -404,7 +458,7 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                 d.penWidth = view.frame.width;
                 d.penStyle = penStyleOf(view.frame.style);
                 d.viewName = view.name;
-                items.append(d);
+                items.append(std::move(d));
             }
         }
     }
@@ -415,7 +469,7 @@ const PreparedReport& ReportEngine::prepare()
     prepared_ = PreparedReport();
     sums_.clear();
     memoLayouts_.clear();  // the application may have changed a view since the last run
-    expressions_.clear();
+    dateTexts_.clear();
     page_ = nullptr;
     for (const auto& p : report_->pages)
         if (!p->bands.empty()) {

@@ -2,10 +2,12 @@
 #include "displaylist.h"
 #include "reportdata.h"
 #include "reporttemplate.h"
+#include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
+#include <array>
 #include <unordered_map>
 
 namespace reporting {
@@ -34,14 +36,6 @@ private:
         void add(double value);
         double total() const { return double(cents) / 100.0 + rest; }
     };
-    // A memo's font and metrics, made once per run instead of at every row,
-    // and the widths of texts it has already measured (dates and kinds repeat).
-    struct MemoLayout {
-        QFont font;
-        QFontMetricsF metrics{QFont()};
-        QHash<QString, double> widths;
-        double width(const QString& text);
-    };
     // An expression between brackets, read once per run.
     struct Expression {
         enum class Kind { Unknown, Field, Sum } kind = Kind::Unknown;
@@ -49,12 +43,36 @@ private:
         QString field;
         int sum = -1;  // index into sums_
     };
+    // A piece of a memo's text: literal text, or an expression with the text
+    // it was written as (printed as written when it names nothing known).
+    struct Segment {
+        QString text;
+        bool expression = false;
+        Expression parsed;
+    };
+    // A memo's font and metrics, made once per run instead of at every row,
+    // and the widths of texts it has already measured (dates and kinds repeat).
+    struct MemoLayout {
+        QFont font;
+        QFontMetricsF metrics{QFont()};
+        QHash<QString, double> widths;
+        std::vector<std::vector<Segment>> lines;  // the template's text, read into segments
+        std::array<double, u':' - u',' + 1> advances = filledWith(-1.0);  // ",-./0-9:" once measured
+        double width(const QString& text);
+        static std::array<double, u':' - u',' + 1> filledWith(double v)
+        {
+            std::array<double, u':' - u',' + 1> a;
+            a.fill(v);
+            return a;
+        }
+    };
     MemoLayout& memoLayout(const View& view);
     void printBand(const Band& band, double bandLeft, double top);
     void newPage();
-    QString evaluate(const View& view, const QString& text) const;
+    QString evaluate(const View& view, const std::vector<Segment>& line) const;
     QString valueText(const View& view, const QVariant& value) const;
-    QVariant expressionValue(const QString& expr, bool* ok) const;
+    Expression readExpression(const QString& text) const;
+    QVariant expressionValue(const Expression& e, bool* ok) const;
     RowSource* source(const QString& name) const;
 
     const Template* report_;
@@ -64,7 +82,7 @@ private:
     const Page* page_ = nullptr;
     QList<Sum> sums_;
     std::unordered_map<const View*, MemoLayout> memoLayouts_;
-    mutable QHash<QString, Expression> expressions_;
+    mutable QHash<QDate, QString> dateTexts_;
 };
 
 // "%w.dn": d decimals, integer digits grouped by threes with `group`,

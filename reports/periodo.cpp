@@ -20,6 +20,7 @@ db::Query* novaConsulta(Tipo tipo, db::Connection* base, db::Transaction* tra, Q
     q->setObjectName(QStringLiteral("qryRelatorio"));
     q->setDatabase(base);
     q->setTransaction(tra);
+    q->setForwardOnly(true);  // walked once per preview; a long period is not kept in memory
     const QString where = tipo == Tipo::Todos
         ? QStringLiteral("where (Data>=:pini and Data<=:pfim) ")
         : QStringLiteral("where (Data>=:pini and Data<=:pfim)  and (Tipo=:tip)");

@@ -527,6 +527,30 @@ private slots:
         QCOMPARE(c->recordCount(), 600);
     }
 
+    // A forward-only result lets go of the rows passed; going back runs the
+    // statement again and finds the same rows.
+    void forwardOnlyWalkLetsRowsGoAndComesBack() {
+        semearRecibos({{1001, "PRIMEIRO"}, {1002, "SEGUNDO"}, {1003, "TERCEIRO"}});
+        db::Query q;
+        q.setDatabase(Datamodule1->Base);
+        q.setTransaction(Datamodule1->Tra);
+        q.setForwardOnly(true);
+        q.setSql({"SELECT * FROM RECIBOS", "ORDER BY ID_RECIBO"});
+        q.open();
+        QStringList walked;
+        for (q.first(); !q.eof(); q.next()) walked << q.fieldByName("EMITENTE").asString();
+        QCOMPARE(walked, (QStringList{"PRIMEIRO", "SEGUNDO", "TERCEIRO"}));
+        QVERIFY(!q.valueAt(0, q.fieldIndex("EMITENTE")).isValid());  // let go
+        q.prior();
+        QCOMPARE(q.fieldByName("EMITENTE").asString(), QStringLiteral("SEGUNDO"));
+        q.first();
+        QCOMPARE(q.fieldByName("ID_RECIBO").asInteger(), 1001);
+        QVERIFY(!q.eof());
+        walked.clear();
+        for (q.first(); !q.eof(); q.next()) walked << q.fieldByName("EMITENTE").asString();
+        QCOMPARE(walked.size(), 3);
+    }
+
     // ------------------------------------------------------------ delete
 
     void deleteMakesTheFollowingRowCurrent_data() {

@@ -13,6 +13,7 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QStringDecoder>
 #include <QtTest>
 
 #include <memory>
@@ -348,6 +349,20 @@ private slots:
         QCOMPARE(db::firstUnencodable1252(todos), QString());
         QCOMPARE(db::decode1252(db::encode1252(todos)), todos);
         QCOMPARE(db::encode1252(QStringLiteral("€ç")), QByteArray("\x80\xe7"));
+    }
+
+    // The table the fetch decodes with reads every byte as the converter does.
+    void decodingAgreesWithTheConverter() {
+        QByteArray every;
+        for (int b = 0; b <= 0xFF; ++b) every += char(b);
+        QStringDecoder converter("windows-1252");
+        const QString expected = converter.decode(every);
+        const QString decoded = db::decode1252(every);
+        QCOMPARE(decoded.size(), 256);
+        for (int b = 0; b <= 0xFF; ++b)
+            QVERIFY2(decoded.at(b) == expected.at(b), qPrintable(QStringLiteral("byte %1: U+%2, expected U+%3")
+                                                                      .arg(b, 2, 16).arg(decoded.at(b).unicode(), 4, 16)
+                                                                      .arg(expected.at(b).unicode(), 4, 16)));
     }
 
     // ------------------------------------------------------------ typed values
