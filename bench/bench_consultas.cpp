@@ -3,6 +3,8 @@
 // grid showing the first screen of rows. Prints median and 90th percentile
 // in milliseconds and the peak memory. Goal: median under 30 ms, memory
 // under 200 MB.
+#include "benchsupport.h"
+
 #include "app/datamodule.h"
 #include "app/schema.h"
 #include "app/settings.h"
@@ -21,9 +23,6 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,14 +64,6 @@ void typeKey(QWidget* w, QChar c) {
     QApplication::sendEvent(w, &release);
 }
 
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 void report(const char* what, const Figures& f) {
     std::printf("%-44s keystrokes %3lld  median %7.2f ms  p90 %7.2f ms  max %7.2f ms\n", what, (long long)f.ms.size(), f.at(0.5),
                 f.at(0.9), f.at(1.0));
@@ -83,36 +74,21 @@ const QStringList kWords = {"JOAO SILVA", "MARIA OLIVEIRA", "PEDRO SANTOS", "LUC
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    bench::useHome(home);
     app::Application application(argc, argv);
     app::prepareApplication();
 
     QElapsedTimer clock;
     clock.start();
-    // The database is made and filled by a child process, so that the
-    // figures below are those of a program that opens a full database.
-    const pid_t child = fork();
-    if (child == 0) {
-        const app::Settings settings = app::readSettings();
-        schema::createDatabase(app::attachParams(settings), settings.usuarioLogin, settings.senhaLogin);
-        TDatamodule1 dm;
-        fill(dm.Base);
-        dm.Base->close();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+    if (!bench::makeDatabase(fill)) return 1;
     std::printf("filled %d clients and %d receipts in %.1f s\n", kRows, kRows, clock.elapsed() / 1000.0);
     app::createInstances();
 
     // Name completion: the editor on a saved receipt, typing names letter by letter.
     FRrecibo->show();
     QApplication::processEvents();
-    std::printf("peak memory with the editor shown %.1f MB\n", peakKb() / 1024.0);
+    std::printf("peak memory with the editor shown %.1f MB\n", bench::peakKb() / 1024.0);
     FRrecibo->BTalterarClick();
     Figures completion;
     for (const QString& word : kWords) {
@@ -155,7 +131,7 @@ int main(int argc, char** argv) {
     lookup(FRconsultarec, "receipt lookup (re-query + first screen)");
     lookup(FRconsultacli, "client lookup (re-query + first screen)");
 
-    std::printf("peak memory %.1f MB\n", peakKb() / 1024.0);
+    std::printf("peak memory %.1f MB\n", bench::peakKb() / 1024.0);
     app::destroyInstances();
     return 0;
 }

@@ -2,6 +2,8 @@
 // query walked from first to last row) and exporting them to PDF; then the
 // one-receipt PDF of pravolin-cli, start-up included. Goals: preparing under
 // 1 s, the PDF under 10 s, memory under 300 MB, the one-receipt PDF under 0.3 s.
+#include "benchsupport.h"
+
 #include "app/datamodule.h"
 #include "app/schema.h"
 #include "app/settings.h"
@@ -15,9 +17,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,14 +40,6 @@ void fill(db::Connection* base) {
     base->defaultTransaction()->commitRetaining();
 }
 
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 double median(QList<double> v) {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
@@ -57,29 +48,14 @@ double median(QList<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    bench::useHome(home);
     app::Application application(argc, argv);
     app::prepareApplication();
 
     QElapsedTimer clock;
     clock.start();
-    // Made and filled by a child process, so that the figures are those of a
-    // program that opens a full database.
-    const pid_t child = fork();
-    if (child == 0) {
-        const app::Settings settings = app::readSettings();
-        schema::createDatabase(app::attachParams(settings), settings.usuarioLogin, settings.senhaLogin);
-        TDatamodule1 dm;
-        fill(dm.Base);
-        dm.Base->close();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+    if (!bench::makeDatabase(fill)) return 1;
     std::printf("filled %d receipts in %.1f s\n", kRows, clock.elapsed() / 1000.0);
 
     {
@@ -97,7 +73,7 @@ int main(int argc, char** argv) {
             ++rows;
         }
         std::printf("query opened and walked alone: %d rows in %.0f ms, peak memory %.1f MB\n", rows,
-                    clock.nsecsElapsed() / 1e6, peakKb() / 1024.0);
+                    clock.nsecsElapsed() / 1e6, bench::peakKb() / 1024.0);
 
         QList<double> prepare;
         int pages = 0;
@@ -111,7 +87,7 @@ int main(int argc, char** argv) {
                     kRows, pages, median(prepare));
         for (double ms : prepare) std::printf(" %.0f", ms);
         std::printf(")\n");
-        std::printf("peak memory after preparing %.1f MB\n", peakKb() / 1024.0);
+        std::printf("peak memory after preparing %.1f MB\n", bench::peakKb() / 1024.0);
 
         const QString pdf = home.filePath(QStringLiteral("todos.pdf"));
         clock.restart();
@@ -123,7 +99,7 @@ int main(int argc, char** argv) {
         }
         std::printf("PDF export of %d pages: %.2f s, %.1f MB file\n", pages, clock.elapsed() / 1000.0,
                     QFile(pdf).size() / 1048576.0);
-        std::printf("peak memory %.1f MB\n", peakKb() / 1024.0);
+        std::printf("peak memory %.1f MB\n", bench::peakKb() / 1024.0);
         dm->Base->close();  // the command line opens the database next
         delete dm;
         Datamodule1 = nullptr;

@@ -10,7 +10,6 @@
 #include "reporting/report.h"
 #include "widgets/buttons.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 using reporting::DrawItem;
@@ -34,16 +33,6 @@ QStringList picturesDrawn(const PreparedReport& r) {
     for (const DrawItem& d : r.pages.value(0).items)
         if (d.kind == DrawItem::Kind::Picture) out << d.viewName;
     return out;
-}
-
-QByteArray logoPng() {
-    QImage logo(200, 100, QImage::Format_RGB32);
-    logo.fill(QColor(200, 30, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    return bytes;
 }
 
 }  // namespace
@@ -74,7 +63,7 @@ private slots:
         testenv::insertRow(db(), QStringLiteral("EMITENTE"),
                            {{"ID_EMITENTE", 1}, {"EMITENTE", QStringLiteral("PADARIA BOM PÃO")},
                             {"CPFCNPJ", QStringLiteral("12.345.678/0001-95")}, {"CIDADE", QStringLiteral("SÃO PAULO")},
-                            {"FOTO_MARC", logoPng()}});
+                            {"FOTO_MARC", testenv::pngBytes(QSize(200, 100), QColor(200, 30, 30))}});
         program = std::make_unique<testenv::Program>();
     }
 

@@ -7,7 +7,9 @@
 #include "db/connection.h"
 #include "db/query.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QTextStream>
 
@@ -92,6 +94,16 @@ void insertRow(const QString& database, const QString& table, const QVariantHash
         q.post();
         q.close();
     });
+}
+
+QByteArray pngBytes(const QSize& size, const QColor& color) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
 }
 
 }  // namespace testenv

@@ -4,6 +4,8 @@
 // program's schema.
 #include "db/connection.h"
 
+#include <QColor>
+#include <QSize>
 #include <QString>
 #include <QVariantHash>
 #include <QTemporaryDir>
@@ -53,5 +55,7 @@ void execute(const QString& database, const QString& sql);
 // Inserts one row through a query, committed at once: values by column name
 // (blobs as bytes).
 void insertRow(const QString& database, const QString& table, const QVariantHash& values);
+// A plain picture of one colour as PNG bytes (an issuer's logo).
+QByteArray pngBytes(const QSize& size, const QColor& color);
 
 }  // namespace testenv

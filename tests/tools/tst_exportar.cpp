@@ -8,7 +8,6 @@
 #include "reporting/reporttemplate.h"
 #include "widgets/fonts.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
@@ -74,16 +73,6 @@ double topoDaLinha(double topMm, double heightMm, int pixels, bool bold, bool mi
     return topMm + reporting::pxToMm(middle ? (reporting::mmToPx(heightMm) - line) / 2 : 1);
 }
 
-QByteArray logoPng() {
-    QImage logo(200, 100, QImage::Format_RGB32);
-    logo.fill(QColor(200, 30, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    return bytes;
-}
-
 const double kMargem = reporting::pxToMm(2);  // inner margin at the left and right
 
 }  // namespace
@@ -102,7 +91,7 @@ private slots:
         testenv::insertRow(db(), QStringLiteral("EMITENTE"),
                            {{"ID_EMITENTE", 1}, {"EMITENTE", QStringLiteral("PADARIA BOM PÃO")},
                             {"CPFCNPJ", QStringLiteral("12.345.678/0001-95")}, {"CIDADE", QStringLiteral("SÃO PAULO")},
-                            {"FOTO_MARC", logoPng()}});
+                            {"FOTO_MARC", testenv::pngBytes(QSize(200, 100), QColor(200, 30, 30))}});
         testenv::execute(db(), QStringLiteral(
             "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) VALUES "
             "(2, 'OFICINA DO ZÉ', '111.222.333-44', 'CAMPINAS')"));
