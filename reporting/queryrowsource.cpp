@@ -20,26 +20,20 @@ void QueryRowSource::next()
         query_->next();
 }
 
-QVariant QueryRowSource::field(const QString& name, bool* found) const
+int QueryRowSource::fieldIndex(const QString& name) const
 {
-    if (found)
-        *found = false;
     if (!query_ || !query_->isOpen())
+        return -1;
+    for (int i = 0; i < query_->fieldCount(); ++i)
+        if (query_->fieldInfo(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant QueryRowSource::fieldAt(int index) const
+{
+    if (!query_ || !query_->isOpen() || index < 0 || index >= query_->fieldCount())
         return QVariant();
-    // The column found last time for this name, while it still is that column.
-    int index = indexes_.value(name, -1);
-    if (index < 0 || index >= query_->fieldCount()
-        || query_->fieldInfo(index).name.compare(name, Qt::CaseInsensitive) != 0) {
-        index = -1;
-        for (int i = 0; i < query_->fieldCount() && index < 0; ++i)
-            if (query_->fieldInfo(i).name.compare(name, Qt::CaseInsensitive) == 0)
-                index = i;
-        indexes_.insert(name, index);
-    }
-    if (index < 0)
-        return QVariant();
-    if (found)
-        *found = true;
     db::Field f = query_->field(index);
     if (f.isNull())
         return QVariant();

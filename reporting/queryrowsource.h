@@ -1,8 +1,6 @@
 #pragma once
 #include "reportdata.h"
 
-#include <QHash>
-
 namespace db {
 class Query;
 }
@@ -22,11 +20,11 @@ public:
     void first() override;
     bool eof() const override;
     void next() override;
-    QVariant field(const QString& name, bool* found) const override;
+    int fieldIndex(const QString& name) const override;
+    QVariant fieldAt(int index) const override;
 
 private:
     db::Query* query_;
-    mutable QHash<QString, int> indexes_;  // column of each name asked for
 };
 
 }  // namespace reporting

@@ -14,8 +14,18 @@ public:
     virtual void first() = 0;
     virtual bool eof() const = 0;
     virtual void next() = 0;
+    // A field's position among the row's fields, -1 when there is none; the
+    // engine looks a name up once per run and then reads by position.
+    virtual int fieldIndex(const QString& name) const = 0;
+    virtual QVariant fieldAt(int index) const = 0;
     // The named field of the current row; *found tells whether the field exists.
-    virtual QVariant field(const QString& name, bool* found) const = 0;
+    QVariant field(const QString& name, bool* found) const
+    {
+        const int index = fieldIndex(name);
+        if (found)
+            *found = index >= 0;
+        return index >= 0 ? fieldAt(index) : QVariant();
+    }
 };
 
 // Rows held in memory; field names are matched exactly, then ignoring ASCII case.
@@ -25,7 +35,8 @@ public:
     void first() override { current_ = 0; }
     bool eof() const override { return current_ >= rows_.size(); }
     void next() override { ++current_; }
-    QVariant field(const QString& name, bool* found) const override;
+    int fieldIndex(const QString& name) const override;
+    QVariant fieldAt(int index) const override;
 
 private:
     QStringList fields_;

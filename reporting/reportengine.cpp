@@ -13,15 +13,17 @@ ListRowSource::ListRowSource(QStringList fields, QList<QVariantList> rows)
 {
 }
 
-QVariant ListRowSource::field(const QString& name, bool* found) const
+int ListRowSource::fieldIndex(const QString& name) const
 {
     qsizetype index = fields_.indexOf(name);
-    if (index < 0)
-        for (qsizetype i = 0; i < fields_.size() && index < 0; ++i)
-            if (asciiCaseEquals(fields_.at(i), name))
-                index = i;
-    if (found)
-        *found = index >= 0;
+    for (qsizetype i = 0; i < fields_.size() && index < 0; ++i)
+        if (asciiCaseEquals(fields_.at(i), name))
+            index = i;
+    return int(index);
+}
+
+QVariant ListRowSource::fieldAt(int index) const
+{
     if (index < 0 || eof() || index >= rows_.at(current_).size())
         return QVariant();
     return rows_.at(current_).at(index);
@@ -208,6 +210,7 @@ ReportEngine::Expression ReportEngine::readExpression(const QString& text) const
         if ((e.source = source(m.captured(1)))) {
             e.kind = Expression::Kind::Field;
             e.field = m.captured(2);
+            e.index = e.source->fieldIndex(e.field);
         }
     }
     return e;
@@ -220,12 +223,13 @@ QVariant ReportEngine::expressionValue(const Expression& e, bool* ok) const
     case Expression::Kind::Sum:
         *ok = true;
         return sums_.at(e.sum).total();
-    case Expression::Kind::Field: {
-        bool exists = false;
-        const QVariant v = e.source->eof() ? QVariant() : e.source->field(e.field, &exists);
-        *ok = exists || e.source->eof();
-        return v;
-    }
+    case Expression::Kind::Field:
+        if (e.source->eof()) {
+            *ok = true;
+            return QVariant();
+        }
+        *ok = e.index >= 0;
+        return e.index >= 0 ? e.source->fieldAt(e.index) : QVariant();
     case Expression::Kind::Unknown:
         break;
     }
@@ -541,18 +545,25 @@ const PreparedReport& ReportEngine::prepare()
         RowSource* src = source(m->dataset);
         if (!src)
             continue;
-        for (src->first(); !src->eof(); src->next()) {
+        src->first();
+        // The sums over this band, with their rows and field found once.
+        struct Adding {
+            Sum* sum;
+            RowSource* rows;
+            int index;
+        };
+        QList<Adding> adding;
+        for (Sum& s : sums_)
+            if (asciiCaseEquals(s.band, m->name))
+                if (RowSource* from = source(s.dataset); from && from->fieldIndex(s.field) >= 0)
+                    adding.append({&s, from, from->fieldIndex(s.field)});
+        for (; !src->eof(); src->next()) {
             fit(m);
-            for (Sum& s : sums_) {
-                if (!asciiCaseEquals(s.band, m->name))
-                    continue;
-                RowSource* from = source(s.dataset);
-                if (!from)
-                    continue;
-                bool found = false, ok = false;
-                const double v = toNumber(from->field(s.field, &found), &ok);
-                if (found && ok)
-                    s.add(v);
+            for (const Adding& a : adding) {
+                bool ok = false;
+                const double v = toNumber(a.rows->fieldAt(a.index), &ok);
+                if (ok)
+                    a.sum->add(v);
             }
             print(m);
             bodyOnPage = true;

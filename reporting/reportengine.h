@@ -41,7 +41,8 @@ private:
         enum class Kind { Unknown, Field, Sum } kind = Kind::Unknown;
         RowSource* source = nullptr;
         QString field;
-        int sum = -1;  // index into sums_
+        int index = -1;  // the field's position in the source's rows
+        int sum = -1;    // index into sums_
     };
     // A piece of a memo's text: literal text, or an expression with the text
     // it was written as (printed as written when it names nothing known).
