@@ -32,40 +32,40 @@ QVariant ListRowSource::fieldAt(int index) const
 QString formatNumber(double value, const QString& format, QChar group, QChar decimal)
 {
     // The format is read once: reports print the same few formats on every row.
-    struct Spec {
+    struct NumberFormat {
         bool valid = false;
         int decimals = 2;
         bool grouped = false;
     };
-    static QHash<QString, Spec> specs;
-    auto found = specs.constFind(format);
-    if (found == specs.constEnd()) {
+    static QHash<QString, NumberFormat> formats;
+    auto found = formats.constFind(format);
+    if (found == formats.constEnd()) {
         static const QRegularExpression re(QStringLiteral("^%(\\d*)(?:\\.(\\d+))?([nf])$"));
         const QRegularExpressionMatch m = re.match(format);
-        Spec spec;
+        NumberFormat read;
         if (m.hasMatch()) {
-            spec.valid = true;
-            spec.decimals = m.captured(2).isEmpty() ? 2 : m.captured(2).toInt();
-            spec.grouped = m.captured(3) == QLatin1String("n");
+            read.valid = true;
+            read.decimals = m.captured(2).isEmpty() ? 2 : m.captured(2).toInt();
+            read.grouped = m.captured(3) == QLatin1String("n");
         }
-        found = specs.insert(format, spec);
+        found = formats.insert(format, read);
     }
-    const Spec spec = *found;
-    if (!spec.valid)
+    const NumberFormat how = *found;
+    if (!how.valid)
         return QString::number(value);
     // Round half away from zero on the decimal text, as money is printed.
-    const QString digits = QString::number(std::fabs(value), 'f', spec.decimals);
+    const QString digits = QString::number(std::fabs(value), 'f', how.decimals);
     QString integer = digits, fraction;
-    if (spec.decimals > 0) {
+    if (how.decimals > 0) {
         const qsizetype point = digits.indexOf(u'.');
         integer = digits.left(point);
         fraction = digits.mid(point + 1);
     }
-    if (spec.grouped)
+    if (how.grouped)
         for (qsizetype i = integer.size() - 3; i > 0; i -= 3)
             integer.insert(i, group);
     QString out = integer;
-    if (spec.decimals > 0)
+    if (how.decimals > 0)
         out += decimal + fraction;
     const bool allZero = std::none_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (value < 0 && !allZero)
