@@ -328,6 +328,43 @@ void TstReporting::autoWidthAndBandCentring()
     QVERIFY(qAbs(item->origin.x() - (item->rect.left() + 2)) < 1e-6);
 }
 
+void TstReporting::alignedTextsEndWhereTheirWidthSays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("align");
+    QTest::newRow("amount") << "1.234.567,89" << "right";
+    QTest::newRow("date") << "05/03/2026" << "center";
+    QTest::newRow("negative") << "-12,30" << "right";
+    QTest::newRow("kind") << "RECEBIMENTO" << "center";
+    QTest::newRow("accents") << "SÃO PAULO" << "right";
+}
+
+// Right-aligned texts end at the inner margin and centred ones sit in the
+// middle, by the width the font really gives them (numbers are measured by
+// their characters, other texts shaped whole).
+void TstReporting::alignedTextsEndWhereTheirWidthSays()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, align);
+    QByteArray json = receiptTemplate();
+    json.replace(R"("text": "[x]")", QStringLiteral(R"("text": "%1", "hAlign": "%2")").arg(text, align).toUtf8());
+    Template t = load(json);
+    ReportEngine engine(&t);
+    const PreparedReport& r = engine.prepare();
+    const DrawItem* item = nullptr;
+    for (const DrawItem& d : r.pages.first().items)
+        if (d.viewName == QLatin1String("Recebi"))
+            item = &d;
+    QVERIFY(item);
+    QCOMPARE(item->text, text);
+    const double width = QFontMetricsF(item->font).horizontalAdvance(text);
+    if (align == QLatin1String("right"))
+        QVERIFY2(qAbs(item->origin.x() + width - (item->rect.right() - 2)) < 1e-6,
+                 qPrintable(QString::number(item->origin.x() + width - (item->rect.right() - 2))));
+    else
+        QVERIFY(qAbs(item->origin.x() + width / 2 - item->rect.center().x()) < 1e-6);
+}
+
 void TstReporting::pdfPlacesTextWhereThePageSays()
 {
     Template t = load(periodTemplate());

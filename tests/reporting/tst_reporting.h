@@ -18,5 +18,7 @@ private slots:
     void applicationTextPrintsLiterally();
     void secondRunShowsOnlyItsOwnPages();
     void autoWidthAndBandCentring();
+    void alignedTextsEndWhereTheirWidthSays_data();
+    void alignedTextsEndWhereTheirWidthSays();
     void pdfPlacesTextWhereThePageSays();
 };
