@@ -600,13 +600,14 @@ bool Query::fetchOne() {
         case SQL_VARYING: {
             unsigned short len;
             std::memcpy(&len, p, 2);
-            const QByteArray b(reinterpret_cast<const char*>(p + 2), len);
-            row[i] = outCharsets_[i] == kCharsetOctets ? QVariant(b) : QVariant(decode1252(b));
+            const char* text = reinterpret_cast<const char*>(p + 2);
+            row[i] = outCharsets_[i] == kCharsetOctets ? QVariant(QByteArray(text, len)) : QVariant(decode1252(text, len));
             break;
         }
         case SQL_TEXT: {
-            const QByteArray b(reinterpret_cast<const char*>(p), int(outLengths_[i]));
-            row[i] = outCharsets_[i] == kCharsetOctets ? QVariant(b) : QVariant(decode1252(b));
+            const char* text = reinterpret_cast<const char*>(p);
+            const qsizetype len = qsizetype(outLengths_[i]);
+            row[i] = outCharsets_[i] == kCharsetOctets ? QVariant(QByteArray(text, len)) : QVariant(decode1252(text, len));
             break;
         }
         case SQL_SHORT: { short n; std::memcpy(&n, p, sizeof n); row[i] = qint64(n); break; }

@@ -42,10 +42,12 @@ static constexpr char16_t k1252High[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString decode1252(const QByteArray& bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
+QString decode1252(const QByteArray& bytes) { return decode1252(bytes.constData(), bytes.size()); }
+
+QString decode1252(const char* bytes, qsizetype size) {
+    QString text(size, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         out[i] = (c >= 0x80 && c < 0xA0) ? k1252High[c - 0x80] : char16_t(c);
     }

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace reporting {
 
@@ -53,23 +54,27 @@ QString formatNumber(double value, const QString& format, QChar group, QChar dec
     const NumberFormat how = *found;
     if (!how.valid)
         return QString::number(value);
-    // Round half away from zero on the decimal text, as money is printed.
-    const QString digits = QString::number(std::fabs(value), 'f', how.decimals);
-    QString integer = digits, fraction;
-    if (how.decimals > 0) {
-        const qsizetype point = digits.indexOf(u'.');
-        integer = digits.left(point);
-        fraction = digits.mid(point + 1);
-    }
-    if (how.grouped)
-        for (qsizetype i = integer.size() - 3; i > 0; i -= 3)
-            integer.insert(i, group);
-    QString out = integer;
-    if (how.decimals > 0)
-        out += decimal + fraction;
-    const bool allZero = std::none_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    // The decimal text of the value, rounded half away from zero as money is
+    // printed, then laid out once.
+    const QByteArray digits = QByteArray::number(std::fabs(value), 'f', how.decimals);
+    const std::string_view text(digits.constData(), size_t(digits.size()));
+    const size_t point = text.find('.');
+    const std::string_view integer = text.substr(0, point);
+    const bool allZero = text.find_first_of("123456789") == std::string_view::npos;
+    QString out;
+    out.reserve(qsizetype(text.size() + integer.size() / 3 + 2));
     if (value < 0 && !allZero)
-        out.prepend(u'-');
+        out += u'-';
+    for (size_t i = 0; i < integer.size(); ++i) {
+        if (how.grouped && i > 0 && (integer.size() - i) % 3 == 0)
+            out += group;
+        out += QLatin1Char(integer[i]);
+    }
+    if (point != std::string_view::npos) {
+        out += decimal;
+        for (char c : text.substr(point + 1))
+            out += QLatin1Char(c);
+    }
     return out;
 }
 
@@ -262,6 +267,11 @@ QString ReportEngine::valueText(const View& view, const QVariant& value) const
 
 QString ReportEngine::evaluate(const View& view, const std::vector<Segment>& line) const
 {
+    if (line.size() == 1 && line.front().expression) {  // the usual data memo: one field alone
+        bool ok = false;
+        const QVariant v = expressionValue(line.front().parsed, &ok);
+        return ok ? valueText(view, v) : line.front().text;
+    }
     QString out;
     for (const Segment& segment : line) {
         if (!segment.expression) {
@@ -337,7 +347,9 @@ void ReportEngine::newPage()
     PreparedPage p;
     p.widthMm = page_->paperWidthMm;
     p.heightMm = page_->paperHeightMm;
-    prepared_.pages.append(p);
+    if (!prepared_.pages.isEmpty())
+        p.items.reserve(prepared_.pages.last().items.size());  // pages of a report hold alike
+    prepared_.pages.append(std::move(p));
 }
 
 void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
