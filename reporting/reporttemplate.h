@@ -106,6 +106,7 @@ struct DatasetEntry {
 class Template {
 public:
     QString name;
+    QString title;  // what the user sees: preview window, document title, file name offered
     std::vector<DatasetEntry> datasets;
     std::vector<std::unique_ptr<Page>> pages;
 

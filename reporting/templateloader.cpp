@@ -211,6 +211,7 @@ Template readTemplate(const QJsonObject& root)
 {
     Template t;
     t.name = text(root, QStringLiteral("report"), QString(), QStringLiteral("relatório"));
+    t.title = text(root, QStringLiteral("title"), t.name, QStringLiteral("relatório"));
     const QString units = text(root, QStringLiteral("units"), QStringLiteral("px"), QStringLiteral("relatório"));
     double unit = 1;
     if (units == QLatin1String("mm"))

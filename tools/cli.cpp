@@ -167,7 +167,7 @@ int recibo(const QStringList& args) {
     QString erro;
     const bool gravado = op->contains(QStringLiteral("--pdf"))
         ? reporting::exportPdf(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--pdf")),
-                               reporting::sharedPdfFilter(), &erro)
+                               reporting::sharedPdfFilter(), &erro, {}, layout.layout().title)
         : reporting::exportJpeg(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--jpeg")),
                                 reporting::sharedJpegFilter(), &erro);
     return gravado ? 0 : falha(erro);
@@ -192,7 +192,7 @@ int relatorio(const QStringList& args) {
     const reporting::PreparedReport& paginas = periodo.rptEvento.prepare();
     QString erro;
     if (!reporting::exportPdf(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--pdf")),
-                              reporting::sharedPdfFilter(), &erro))
+                              reporting::sharedPdfFilter(), &erro, {}, periodo.rptEvento.layout().title))
         return falha(erro);
     return 0;
 }

@@ -45,11 +45,12 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::addColumn<double>("leftMargin");
         QTest::addColumn<int>("bands");
-        QTest::newRow("recibo1") << "recibo1" << "rptReport" << 0.0 << 1;
-        QTest::newRow("recibo2") << "recibo2" << "rptReport1" << 0.0 << 1;
-        QTest::newRow("recebimento") << "recebimento" << "rptEvento" << 5.0 << 4;
-        QTest::newRow("pagamento") << "pagamento" << "rptEvento" << 5.0 << 4;
-        QTest::newRow("todos") << "todos" << "rptEvento" << 5.0 << 4;
+        QTest::addColumn<QString>("title");
+        QTest::newRow("recibo1") << "recibo1" << "rptReport" << 0.0 << 1 << "Recibo";
+        QTest::newRow("recibo2") << "recibo2" << "rptReport1" << 0.0 << 1 << "Recibo";
+        QTest::newRow("recebimento") << "recebimento" << "rptEvento" << 5.0 << 4 << "Recibos de Recebimento";
+        QTest::newRow("pagamento") << "pagamento" << "rptEvento" << 5.0 << 4 << "Recibos de Pagamento";
+        QTest::newRow("todos") << "todos" << "rptEvento" << 5.0 << 4 << "Todos os Recibos";
     }
     void everyTemplateLoads()
     {
@@ -57,11 +58,13 @@ private slots:
         QFETCH(QString, report);
         QFETCH(double, leftMargin);
         QFETCH(int, bands);
+        QFETCH(QString, title);
         QVERIFY(builtInTemplateNames().contains(name));
         const LoadResult r = loadBuiltInTemplate(name);
         QVERIFY2(r.report.has_value(), qPrintable(r.error));
         QVERIFY(r.error.isEmpty());
         QCOMPARE(r.report->name, report);
+        QCOMPARE(r.report->title, title);
         QCOMPARE(r.report->pages.size(), size_t(1));
         const Page& p = *r.report->pages.front();
         QCOMPARE(p.paperWidthMm, 210.0);

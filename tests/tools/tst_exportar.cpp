@@ -114,6 +114,7 @@ private slots:
         const QString info = pdfinfo(pdf);
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
         QVERIFY2(info.contains(QStringLiteral("595.276 x 841.89")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Recibo\\n"))), qPrintable(info));
         const QList<Palavra> w = palavras(pdf);
 
         struct Caso {
