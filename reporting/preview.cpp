@@ -35,6 +35,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -594,7 +595,10 @@ private:
         goToPage(qMin(current_, pageCount() - 1));
         showCurrent();
     }
-    // Drawn only when first shown: a long report need not pay for them otherwise.
+    // Drawn only when first shown: a long report need not pay for them
+    // otherwise. Every page gets its row at once with a blank picture; the
+    // pictures are drawn a few at a time, so that a report of a thousand
+    // pages keeps the window answering.
     void fillThumbnails()
     {
         if (thumbnails_->count() == pageCount())
@@ -602,16 +606,32 @@ private:
         thumbnails_->clear();
         for (int i = 0; i < pageCount(); ++i) {
             const PreparedPage& page = report_->pages.at(i);
-            const double scale = kThumbWidth / (page.widthMm * kEnginePxPerMm);
-            QImage image = pageImage(page, scale);
-            QPainter frame(&image);
-            frame.setPen(Qt::darkGray);
-            frame.drawRect(image.rect().adjusted(0, 0, -1, -1));
-            frame.end();
-            thumbnails_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(image)),
-                                                     QString::number(i + 1)));
+            QImage blank(kThumbWidth, qRound(kThumbWidth * page.heightMm / page.widthMm), QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            thumbnails_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(framed(blank))), QString::number(i + 1)));
         }
+        thumbnailsDrawn_ = 0;
+        QTimer::singleShot(0, this, [this] { drawSomeThumbnails(); });
         showCurrent();
+    }
+    void drawSomeThumbnails()
+    {
+        const int end = qMin(thumbnailsDrawn_ + 8, qMin(thumbnails_->count(), pageCount()));
+        for (; thumbnailsDrawn_ < end; ++thumbnailsDrawn_) {
+            const PreparedPage& page = report_->pages.at(thumbnailsDrawn_);
+            const QImage image = pageImage(page, kThumbWidth / (page.widthMm * kEnginePxPerMm));
+            thumbnails_->item(thumbnailsDrawn_)->setIcon(QIcon(QPixmap::fromImage(framed(image))));
+        }
+        if (thumbnailsDrawn_ < qMin(thumbnails_->count(), pageCount()))
+            QTimer::singleShot(0, this, [this] { drawSomeThumbnails(); });
+    }
+    static QImage framed(QImage image)
+    {
+        QPainter frame(&image);
+        frame.setPen(Qt::darkGray);
+        frame.drawRect(image.rect().adjusted(0, 0, -1, -1));
+        frame.end();
+        return image;
     }
 
     // The side panels take what they need; the pages keep the rest.
@@ -818,6 +838,7 @@ private:
     QLineEdit* findText_ = nullptr;
     QLabel* findResult_ = nullptr;
     int current_ = 0;
+    int thumbnailsDrawn_ = 0;  // thumbnails drawn so far, from the first page
     bool navigating_ = false;
     int foundPage_ = -1, foundItem_ = -1;
 };

@@ -383,11 +383,22 @@ void TstVisualizacao::panelsGoToPage()
     int shown = 0, rows = 0;
     QString firstRow;
     bool hiddenAgain = false;
+    bool lastDrawn = false;
     withPreview(report, [&](QDialog* preview) {
         auto* panel = preview->findChild<QListWidget*>(list);
         QTest::mouseClick(button(preview, toggle), Qt::LeftButton);
         QVERIFY(panel->isVisible());
         rows = panel->count();
+        // Thumbnails are drawn a few at a time: the last one gets its page's ink.
+        const auto inked = [&] {
+            const QImage icon = panel->item(panel->count() - 1)->icon().pixmap(QSize(110, 156)).toImage();
+            for (int y = 2; y < icon.height() - 2; ++y)
+                for (int x = 2; x < icon.width() - 2; ++x)
+                    if (qGray(icon.pixel(x, y)) < 160)
+                        return true;
+            return false;
+        };
+        lastDrawn = list == QLatin1String("listaEstrutura") || QTest::qWaitFor(inked, 5000);
         firstRow = panel->item(0)->text();
         clickRow(panel, 3);
         shown = shownPage(preview);
@@ -395,6 +406,7 @@ void TstVisualizacao::panelsGoToPage()
         hiddenAgain = panel->isHidden();
     });
     QCOMPARE(rows, 5);
+    QVERIFY(lastDrawn);
     QCOMPARE(firstRow, list == QLatin1String("listaEstrutura") ? QStringLiteral("Página 1") : QStringLiteral("1"));
     QCOMPARE(shown, 4);
     QVERIFY(hiddenAgain);
