@@ -1,4 +1,5 @@
 #include "displaylist.h"
+#include "reporttemplate.h"
 #include <QPainter>
 
 namespace reporting {
@@ -60,6 +61,20 @@ void renderPage(QPainter& painter, const PreparedPage& page)
         }
     }
     painter.restore();
+}
+
+QImage renderPageImage(const PreparedPage& page, double scale)
+{
+    const double pxPerMm = kPixelsPerMm * scale;
+    QImage image(qMax(1, qRound(page.widthMm * pxPerMm)), qMax(1, qRound(page.heightMm * pxPerMm)),
+                 QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    renderPage(painter, page);
+    return image;
 }
 
 }  // namespace reporting

@@ -43,4 +43,8 @@ struct PreparedReport {
 // pixels (scale the painter first for other devices).
 void renderPage(QPainter& painter, const PreparedPage& page);
 
+// The page on a white picture, `scale` times its size in engine pixels
+// (1.0 is 96 dpi); null when there is no memory for it.
+QImage renderPageImage(const PreparedPage& page, double scale);
+
 }  // namespace reporting

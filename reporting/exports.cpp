@@ -437,23 +437,16 @@ bool exportJpeg(const PreparedReport& report, const QList<int>& pages, const QSt
     };
     for (int n = 0; n < pages.size(); ++n) {
         const PreparedPage& page = report.pages.at(pages.at(n));
-        const QSize size(qRound(page.widthMm / 25.4 * dpi), qRound(page.heightMm / 25.4 * dpi));
-        QImage image(size, QImage::Format_RGB32);
+        QImage image = renderPageImage(page, dpi / 96.0);
         if (image.isNull()) {
             removeWritten(n);
             return fail(error, QStringLiteral("Não há memória para a imagem de %1 dpi da página %2.")
                                    .arg(settings.resolution)
                                    .arg(pages.at(n) + 1));
         }
-        image.fill(Qt::white);
         const int dotsPerMeter = qRound(dpi / 0.0254);
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
-        {
-            QPainter painter(&image);
-            painter.scale(dpi / 96.0, dpi / 96.0);
-            renderPage(painter, page);
-        }
         if (!image.save(names.at(n), "JPG", settings.quality)) {
             removeWritten(n + 1);
             return fail(error, QStringLiteral("Não foi possível gravar o arquivo JPEG \"%1\".").arg(names.at(n)));

@@ -1,4 +1,6 @@
 #include "reporting/preview.h"
+
+#include "reporting/reporttemplate.h"
 #include "reporting/exportdialogs.h"
 #include "reporting/exports.h"
 #include "reporting/preparedfile.h"
@@ -46,7 +48,6 @@ namespace reporting {
 
 namespace {
 
-constexpr double kEnginePxPerMm = 96.0 / 25.4;
 constexpr int kGap = 16;  // grey space around and between the pages on screen
 const QList<int> kZoomSteps{25, 50, 75, 100, 125, 150, 200, 300, 400};
 const QString kPreparedFilter = QStringLiteral("Relatório preparado (*.prp)");
@@ -60,17 +61,6 @@ QPageLayout sheetOf(const PreparedPage& page)
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Millimeter);
-}
-
-QImage pageImage(const PreparedPage& page, double scale)
-{
-    QImage image(qMax(1, qRound(page.widthMm * kEnginePxPerMm * scale)),
-                 qMax(1, qRound(page.heightMm * kEnginePxPerMm * scale)), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.scale(scale, scale);
-    renderPage(painter, page);
-    return image;
 }
 
 // Where a text item can be clicked: its clip, or the text's own box when it has none.
@@ -110,7 +100,7 @@ struct PageSetup {
 PreparedReport applySetup(const PreparedReport& base, const PageSetup& setup)
 {
     PreparedReport out = base;
-    const QPointF shift(setup.leftMm * kEnginePxPerMm, setup.topMm * kEnginePxPerMm);
+    const QPointF shift(setup.leftMm * kPixelsPerMm, setup.topMm * kPixelsPerMm);
     for (PreparedPage& page : out.pages) {
         if (setup.paper >= 0) {
             const QSizeF size = kPapers.at(setup.paper).size;
@@ -296,7 +286,7 @@ protected:
 private:
     QSize pageSize(const PreparedPage& page) const
     {
-        return QSize(qRound(page.widthMm * kEnginePxPerMm * zoom_), qRound(page.heightMm * kEnginePxPerMm * zoom_));
+        return QSize(qRound(page.widthMm * kPixelsPerMm * zoom_), qRound(page.heightMm * kPixelsPerMm * zoom_));
     }
     void relayout()
     {
@@ -469,7 +459,7 @@ private:
         toolsMenu->setObjectName(QStringLiteral("menuFerramentas"));
         connect(toolsMenu->addAction(QStringLiteral("Copiar página como imagem")), &QAction::triggered, this, [this] {
             if (pageCount())
-                QApplication::clipboard()->setImage(pageImage(report_->pages.at(current_), 1.0));
+                QApplication::clipboard()->setImage(renderPageImage(report_->pages.at(current_), 1.0));
         });
         connect(toolsMenu->addAction(QStringLiteral("Copiar texto da página")), &QAction::triggered, this, [this] {
             if (pageCount())
@@ -619,7 +609,7 @@ private:
         const int end = qMin(thumbnailsDrawn_ + 8, qMin(thumbnails_->count(), pageCount()));
         for (; thumbnailsDrawn_ < end; ++thumbnailsDrawn_) {
             const PreparedPage& page = report_->pages.at(thumbnailsDrawn_);
-            const QImage image = pageImage(page, kThumbWidth / (page.widthMm * kEnginePxPerMm));
+            const QImage image = renderPageImage(page, kThumbWidth / (page.widthMm * kPixelsPerMm));
             thumbnails_->item(thumbnailsDrawn_)->setIcon(QIcon(QPixmap::fromImage(framed(image))));
         }
         if (thumbnailsDrawn_ < qMin(thumbnails_->count(), pageCount()))
@@ -670,8 +660,8 @@ private:
             return;
         const PreparedPage& page = report_->pages.at(current_);
         const QSize view = scroll_->viewport()->size() - QSize(2 * kGap, 2 * kGap);
-        const double zoom = qMin(view.width() / (page.widthMm * kEnginePxPerMm),
-                                 view.height() / (page.heightMm * kEnginePxPerMm));
+        const double zoom = qMin(view.width() / (page.widthMm * kPixelsPerMm),
+                                 view.height() / (page.heightMm * kPixelsPerMm));
         setZoom(qMax(0.1, zoom));
     }
     void showZoom() { zoomLabel_->setText(QStringLiteral("%1 %").arg(qRound(canvas_->zoom() * 100))); }

@@ -297,10 +297,7 @@ double ReportEngine::MemoLayout::width(const QString& text)
             simple = false;
             break;
         }
-        double& advance = advances[u - u','];
-        if (advance < 0)
-            advance = metrics.horizontalAdvance(c);
-        sum += advance;
+        sum += advances[u - u','];
     }
     if (simple)
         return sum;
@@ -320,6 +317,8 @@ ReportEngine::MemoLayout& ReportEngine::memoLayout(const View& view)
     MemoLayout layout;
     layout.font = fontOf(view.font);
     layout.metrics = QFontMetricsF(layout.font);
+    for (char16_t c = u','; c <= u':'; ++c)
+        layout.advances[c - u','] = layout.metrics.horizontalAdvance(QChar(c));
     // The text is split into literal parts and bracketed expressions once;
     // an opening bracket without its closing one is literal text.
     for (const QString& text : view.lines) {

@@ -58,14 +58,8 @@ private:
         QFontMetricsF metrics{QFont()};
         QHash<QString, double> widths;
         std::vector<std::vector<Segment>> lines;  // the template's text, read into segments
-        std::array<double, u':' - u',' + 1> advances = filledWith(-1.0);  // ",-./0-9:" once measured
+        std::array<double, u':' - u',' + 1> advances{};  // of ",-./0-9:", measured with the font
         double width(const QString& text);
-        static std::array<double, u':' - u',' + 1> filledWith(double v)
-        {
-            std::array<double, u':' - u',' + 1> a;
-            a.fill(v);
-            return a;
-        }
     };
     MemoLayout& memoLayout(const View& view);
     void printBand(const Band& band, double bandLeft, double top);

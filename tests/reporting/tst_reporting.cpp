@@ -52,6 +52,16 @@ Template load(const QByteArray& json)
     return std::move(*r.report);
 }
 
+// The last item a view drew on the page, or nullptr.
+const DrawItem* itemOf(const PreparedPage& page, const QString& view)
+{
+    const DrawItem* found = nullptr;
+    for (const DrawItem& d : page.items)
+        if (d.viewName == view)
+            found = &d;
+    return found;
+}
+
 ListRowSource rows(int count, double value = 1.5)
 {
     QList<QVariantList> list;
@@ -317,10 +327,7 @@ void TstReporting::autoWidthAndBandCentring()
     Template t = load(json);
     ReportEngine engine(&t);
     const PreparedReport& r = engine.prepare();
-    const DrawItem* item = nullptr;
-    for (const DrawItem& d : r.pages.first().items)
-        if (d.viewName == QLatin1String("Recebi"))
-            item = &d;
+    const DrawItem* item = itemOf(r.pages.first(), QStringLiteral("Recebi"));
     QVERIFY(item);
     const double textWidth = QFontMetricsF(item->font).horizontalAdvance(QStringLiteral("Recebi de"));
     QVERIFY(qAbs(item->rect.width() - (textWidth + 4)) < 1e-6);
@@ -351,10 +358,7 @@ void TstReporting::alignedTextsEndWhereTheirWidthSays()
     Template t = load(json);
     ReportEngine engine(&t);
     const PreparedReport& r = engine.prepare();
-    const DrawItem* item = nullptr;
-    for (const DrawItem& d : r.pages.first().items)
-        if (d.viewName == QLatin1String("Recebi"))
-            item = &d;
+    const DrawItem* item = itemOf(r.pages.first(), QStringLiteral("Recebi"));
     QVERIFY(item);
     QCOMPARE(item->text, text);
     const double width = QFontMetricsF(item->font).horizontalAdvance(text);
@@ -407,10 +411,7 @@ void TstReporting::pdfPlacesTextWhereThePageSays()
     const double xMm = m.captured(1).toDouble() * ptToMm;
     const double yMinMm = m.captured(2).toDouble() * ptToMm;
     const double yMaxMm = m.captured(4).toDouble() * ptToMm;
-    const DrawItem* title = nullptr;
-    for (const DrawItem& d : r.pages.first().items)
-        if (d.viewName == QLatin1String("Titulo"))
-            title = &d;
+    const DrawItem* title = itemOf(r.pages.first(), QStringLiteral("Titulo"));
     QVERIFY(title);
     const double expectedX = 5 + 10 + pxToMm(2);
     const double baselineMm = pxToMm(title->origin.y());
