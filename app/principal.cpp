@@ -1,7 +1,7 @@
 #include "app/principal.h"
 
-#include "app/encerrar.h"
 #include "backup/backup.h"
+#include "platform/encerrar.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "receipts/recibo.h"
@@ -182,4 +182,4 @@ void TFRprincipal::BTminimizarClick() {
         if (w->isVisible()) w->showMinimized();
 }
 
-void TFRprincipal::FormClose() { app::encerrarProcessos(); }
+void TFRprincipal::FormClose() { platform::encerrarProcessos(); }

@@ -1,11 +1,10 @@
 #include "app/startup.h"
 
-#include "app/datamodule.h"
-#include "app/mainform.h"
-#include "app/mensagens.h"
 #include "app/principal.h"
 #include "app/usuario.h"
 #include "backup/backup.h"
+#include "data/datamodule.h"
+#include "dialogs/mensagens.h"
 #include "platform/messages.h"
 #include "platform/userlocale.h"
 #include "receipts/consultarec.h"
@@ -19,6 +18,7 @@
 #include "registers/imagem.h"
 #include "reports/abrerecibos.h"
 #include "widgets/fonts.h"
+#include "widgets/mainform.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -54,7 +54,7 @@ static void create(T*& instance) {
 
 void createInstances() {
     create(FRusuario);
-    app::setMainForm(FRusuario);
+    widgets::setMainForm(FRusuario);
     create(FRprincipal);
     create(frmBackup);
     create(Datamodule1);

@@ -1,9 +1,9 @@
 #include "app/usuario.h"
 
-#include "app/datamodule.h"
-#include "app/encerrar.h"
 #include "app/principal.h"
-#include "app/senha.h"
+#include "data/datamodule.h"
+#include "data/senha.h"
+#include "platform/encerrar.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/entermovesfocus.h"
@@ -45,7 +45,7 @@ TextBox* loginBox(QWidget* parent, const QRect& r) {
 }
 }  // namespace
 
-TFRusuario::TFRusuario() : Form(QStringLiteral("FRusuario"), QRect(317, 132, 626, 409)), settings_(app::readSettings()) {
+TFRusuario::TFRusuario() : Form(QStringLiteral("FRusuario"), QRect(317, 132, 626, 409)), settings_(data::readSettings()) {
     setBackground(Qt::white);
 
     Panel1 = new QWidget(this);
@@ -137,7 +137,7 @@ bool TFRusuario::senhaConfere(const QString& typed) {
     db::Query* usuarios = Datamodule1->Usuarios;
     if (usuarios->hasField(QStringLiteral("SENHA_HASH"))) {
         const QString hash = usuarios->fieldByName(QStringLiteral("SENHA_HASH")).asString();
-        if (!hash.isEmpty()) return app::confereSenha(hash, typed);
+        if (!hash.isEmpty()) return data::confereSenha(hash, typed);
     }
     // An account kept in the clear (a database made elsewhere): checked once
     // as it is, then stored as a hash.
@@ -158,11 +158,11 @@ void TFRusuario::guardarHash(const QString& typed) {
         usuarios->locate(QStringLiteral("CODIGO"), codigo);
     }
     usuarios->edit();
-    usuarios->fieldByName(QStringLiteral("SENHA_HASH")).setAsString(app::hashSenha(typed));
+    usuarios->fieldByName(QStringLiteral("SENHA_HASH")).setAsString(data::hashSenha(typed));
     usuarios->fieldByName(QStringLiteral("SENHA")).clear();
     usuarios->post();
     usuarios->applyUpdates();
     Datamodule1->Tra->commitRetaining();
 }
 
-void TFRusuario::FormClose() { app::terminarAplicacao(); }
+void TFRusuario::FormClose() { platform::terminarAplicacao(); }

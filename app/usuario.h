@@ -1,5 +1,5 @@
 #pragma once
-#include "app/settings.h"
+#include "data/settings.h"
 #include "widgets/form.h"
 
 class QLabel;
@@ -40,7 +40,7 @@ private:
     bool senhaConfere(const QString& typed);
     void guardarHash(const QString& typed);
 
-    app::Settings settings_;
+    data::Settings settings_;
 };
 
 extern TFRusuario* FRusuario;

@@ -5,17 +5,17 @@
 // under 200 MB.
 #include "benchsupport.h"
 
-#include "app/datamodule.h"
-#include "app/schema.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "data/datamodule.h"
+#include "data/schema.h"
+#include "data/settings.h"
 #include "receipts/consultarec.h"
 #include "receipts/recibo.h"
 #include "registers/consultacli.h"
+#include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/lookupform.h"
 #include "widgets/textbox.h"
-#include "widgets/dbedit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

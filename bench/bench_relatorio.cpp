@@ -4,10 +4,10 @@
 // 1 s, the PDF under 10 s, memory under 300 MB, the one-receipt PDF under 0.3 s.
 #include "benchsupport.h"
 
-#include "app/datamodule.h"
-#include "app/schema.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "data/datamodule.h"
+#include "data/schema.h"
+#include "data/settings.h"
 #include "db/query.h"
 #include "reporting/exports.h"
 #include "reports/periodo.h"

@@ -2,9 +2,9 @@
 // What the benchmarks share: a throw-away HOME, the peak memory, and a
 // database made and filled by a child process, so that the figures are those
 // of a program that opens a full database.
-#include "app/datamodule.h"
-#include "app/schema.h"
-#include "app/settings.h"
+#include "data/datamodule.h"
+#include "data/schema.h"
+#include "data/settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,8 +36,8 @@ inline long peakKb() {
 inline bool makeDatabase(const std::function<void(db::Connection*)>& fill) {
     const pid_t child = fork();
     if (child == 0) {
-        const app::Settings settings = app::readSettings();
-        schema::createDatabase(app::attachParams(settings), settings.usuarioLogin, settings.senhaLogin);
+        const data::Settings settings = data::readSettings();
+        schema::createDatabase(data::attachParams(settings), settings.usuarioLogin, settings.senhaLogin);
         TDatamodule1 dm;
         fill(dm.Base);
         dm.Base->close();

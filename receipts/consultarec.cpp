@@ -1,6 +1,6 @@
 #include "receipts/consultarec.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "receipts/recibo.h"
 #include "widgets/prefixsearch.h"
 

@@ -1,7 +1,7 @@
 #include "receipts/recibo.h"
 
-#include "app/datamodule.h"
-#include "app/mensagens.h"
+#include "data/datamodule.h"
+#include "dialogs/mensagens.h"
 #include "platform/messages.h"
 #include "receipts/consultarec.h"
 #include "receipts/cpfcnpj.h"

@@ -1,6 +1,6 @@
 #include "registers/consultacli.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "widgets/prefixsearch.h"
 
 TFRconsultacli* FRconsultacli = nullptr;

@@ -1,6 +1,6 @@
 #include "registers/consultacli2.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "registers/consultacli.h"
 #include "widgets/colors.h"
 

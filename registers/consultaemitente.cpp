@@ -1,6 +1,6 @@
 #include "registers/consultaemitente.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "registers/consultacli2.h"
 #include "widgets/prefixsearch.h"
 

@@ -1,6 +1,6 @@
 #include "reports/abrerecibos.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "reports/periodo.h"
 #include "widgets/buttons.h"
 #include "widgets/entermovesfocus.h"

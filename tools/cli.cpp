@@ -1,7 +1,7 @@
 // pravolin-cli: the program's companion on the command line.
-#include "app/datamodule.h"
-#include "app/schema.h"
-#include "app/settings.h"
+#include "data/datamodule.h"
+#include "data/schema.h"
+#include "data/settings.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -61,8 +61,8 @@ const char* kHelp =
     "  ajuda         mostra esta mensagem.\n";
 
 int criarBanco() {
-    const app::Settings settings = app::readSettings();
-    const db::fb::AttachParams target = app::attachParams(settings);
+    const data::Settings settings = data::readSettings();
+    const db::fb::AttachParams target = data::attachParams(settings);
     schema::createDatabase(target, settings.usuarioLogin, settings.senhaLogin);
     out() << "Banco de dados criado: " << target.database << Qt::endl;
     return 0;

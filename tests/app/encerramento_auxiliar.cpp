@@ -7,10 +7,10 @@
 #include "support/dialogs.h"
 #include "support/testenv.h"
 
-#include "app/encerrar.h"
 #include "app/principal.h"
 #include "app/startup.h"
 #include "app/usuario.h"
+#include "platform/encerrar.h"
 #include "widgets/buttons.h"
 
 #include <QTest>
@@ -34,12 +34,12 @@ int main(int argc, char** argv) {
     app::createInstances();
 
     // The real ways to end, announced as they start.
-    const app::EndHooks real = app::endHooks();
-    app::endHooks().encerrarProcessos = [real] {
+    const platform::EndHooks real = platform::endHooks();
+    platform::endHooks().encerrarProcessos = [real] {
         say("encerrarProcessos");
         real.encerrarProcessos();
     };
-    app::endHooks().terminarAplicacao = [real] {
+    platform::endHooks().terminarAplicacao = [real] {
         say("terminarAplicacao");
         real.terminarAplicacao();
     };
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
                     return;
                 }
                 say("principal exibida");
-                app::terminarAplicacao();
+                platform::terminarAplicacao();
             });
             QTest::mouseClick(FRusuario->BTacessar, Qt::LeftButton);
         } else {

@@ -5,12 +5,11 @@
 #include "support/guitest.h"
 #include "support/testenv.h"
 
-#include "app/datamodule.h"
-#include "app/mainform.h"
-#include "app/mensagens.h"
 #include "app/principal.h"
 #include "app/usuario.h"
 #include "backup/backup.h"
+#include "data/datamodule.h"
+#include "dialogs/mensagens.h"
 #include "receipts/consultarec.h"
 #include "receipts/recibo.h"
 #include "registers/cadastro.h"
@@ -22,6 +21,7 @@
 #include "registers/imagem.h"
 #include "reports/abrerecibos.h"
 #include "widgets/form.h"
+#include "widgets/mainform.h"
 
 #include <QDir>
 #include <QProcess>
@@ -170,7 +170,7 @@ private slots:
         }
         order = byBirth.values();
         QCOMPARE(order, expectedOrder);
-        QCOMPARE(app::mainForm(), static_cast<QWidget*>(FRusuario));
+        QCOMPARE(widgets::mainForm(), static_cast<QWidget*>(FRusuario));
 
         // Exactly one window of each kind: the windows of the application are
         // the 22 instances and nothing else.
@@ -229,12 +229,12 @@ private slots:
         // Closing the main window of a program not named "pravolin": it still ends, through its loop.
         QTest::newRow("Fechar da principal, outro nome") << "principal" << "" << true << encerrar << true;
         // Named "pravolin": the process ends itself at once, code 0; nothing runs after.
-        QTest::newRow("Fechar da principal, pravolin") << "principal" << app::kExecutableName << true << encerrar << false;
+        QTest::newRow("Fechar da principal, pravolin") << "principal" << platform::kExecutableName << true << encerrar << false;
         // The application told to terminate (as the backup window does) while
         // the main window is up: the modal showing ends without the main
         // window's close step, which would end every copy of the program.
         QTest::newRow("término com a principal aberta") << "terminar" << "" << true << terminar << true;
-        QTest::newRow("término com a principal aberta, pravolin") << "terminar" << app::kExecutableName << true << terminar << true;
+        QTest::newRow("término com a principal aberta, pravolin") << "terminar" << platform::kExecutableName << true << terminar << true;
     }
 
     void encerramento() {

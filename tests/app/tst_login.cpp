@@ -5,10 +5,10 @@
 #include "support/guitest.h"
 #include "support/testenv.h"
 
-#include "app/datamodule.h"
 #include "app/principal.h"
-#include "app/senha.h"
 #include "app/usuario.h"
+#include "data/datamodule.h"
+#include "data/senha.h"
 #include "widgets/buttons.h"
 #include "widgets/entermovesfocus.h"
 #include "widgets/textbox.h"
@@ -24,7 +24,7 @@ namespace {
 void addAccount(const QString& database, const QString& account) {
     const QStringList parts = account.split('|');
     testenv::execute(database, QStringLiteral("INSERT INTO USUARIO (CODIGO, USUARIO, SENHA, SENHA_HASH) VALUES (%1, '%2', NULL, '%3')")
-                                   .arg(parts.value(0), parts.value(1), app::hashSenha(parts.value(2))));
+                                   .arg(parts.value(0), parts.value(1), data::hashSenha(parts.value(2))));
 }
 
 // One step of the user: "tab", "shift+tab", "enter", "clique" (on "Acessar
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(testenv::queryValue(db, hashColumn), QStringLiteral("1"));
         const QString hash = testenv::queryValue(db, "SELECT SENHA_HASH FROM USUARIO WHERE CODIGO = 1");
         QVERIFY2(hash.startsWith(QLatin1String("$argon2id$")), qPrintable(hash));
-        QVERIFY(app::confereSenha(hash, QStringLiteral("veruzo")));
+        QVERIFY(data::confereSenha(hash, QStringLiteral("veruzo")));
         QCOMPARE(senha, QString());
         QCOMPARE(testenv::queryValue(db, "SELECT COUNT(*) FROM USUARIO"), QStringLiteral("1"));
 

@@ -2,10 +2,10 @@
 // the notices of the data sources, keys from generators, commit retaining,
 // locate, delete, lock conflicts with another program, and closing the
 // connection. Everything runs on a real embedded Firebird database.
-#include "support/testenv.h"
 #include "outraconexao.h"
+#include "support/testenv.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "db/error.h"
 
 #include <QSignalSpy>

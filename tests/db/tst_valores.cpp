@@ -1,10 +1,10 @@
 // How values travel between the program and the database: money as whole
 // cents, texts in Windows-1252 and cut to their column, pictures as bytes,
 // dates and other values as named parameters.
-#include "support/testenv.h"
 #include "outraconexao.h"
+#include "support/testenv.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "db/error.h"
 #include "db/money.h"
 #include "db/namedparams.h"

@@ -4,7 +4,7 @@
 #include "support/guitest.h"
 #include "support/testenv.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "receipts/impressao.h"
 #include "receipts/recibo.h"
 #include "reporting/report.h"

@@ -4,8 +4,8 @@
 #include "support/guitest.h"
 #include "support/testenv.h"
 
-#include "app/datamodule.h"
-#include "app/mensagens.h"
+#include "data/datamodule.h"
+#include "dialogs/mensagens.h"
 #include "receipts/recibo.h"
 #include "widgets/buttons.h"
 #include "widgets/dbedit.h"

@@ -6,7 +6,7 @@
 #include "reportengine.h"
 #include "support/testenv.h"
 
-#include "app/settings.h"
+#include "data/settings.h"
 #include "db/connection.h"
 #include "db/query.h"
 

@@ -2,7 +2,7 @@
 // "localhost:/path/CONTROLE.FDB" as an office shares one database.
 #include "support/testenv.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "db/error.h"
 
 #include <QProcess>

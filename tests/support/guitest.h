@@ -2,8 +2,8 @@
 // What the GUI tests share: a main that builds the application object as the
 // program does, a scripted answerer for modal windows, a recorder for the two
 // ways the program ends, and typing that also handles accented letters.
-#include "app/encerrar.h"
 #include "app/startup.h"
+#include "platform/encerrar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,11 +89,11 @@ private:
 // that closing the main window or the login window leaves the test running.
 class EndRecorder {
 public:
-    EndRecorder() : saved_(app::endHooks()) {
-        app::endHooks().encerrarProcessos = [this] { ++encerrar; };
-        app::endHooks().terminarAplicacao = [this] { ++terminar; };
+    EndRecorder() : saved_(platform::endHooks()) {
+        platform::endHooks().encerrarProcessos = [this] { ++encerrar; };
+        platform::endHooks().terminarAplicacao = [this] { ++terminar; };
     }
-    ~EndRecorder() { app::endHooks() = saved_; }
+    ~EndRecorder() { platform::endHooks() = saved_; }
     EndRecorder(const EndRecorder&) = delete;
     EndRecorder& operator=(const EndRecorder&) = delete;
 
@@ -101,7 +101,7 @@ public:
     int terminar = 0;  // closing the login window: the application ends
 
 private:
-    app::EndHooks saved_;
+    platform::EndHooks saved_;
 };
 
 // Shows a window again and makes it the active one, as a window manager

@@ -1,9 +1,9 @@
 #include "support/testenv.h"
 
-#include "app/datamodule.h"
-#include "app/schema.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "data/datamodule.h"
+#include "data/schema.h"
+#include "data/settings.h"
 #include "db/connection.h"
 #include "db/query.h"
 
@@ -37,8 +37,8 @@ void Sandbox::writeIni(const QStringList& lines) const {
 }
 
 void Sandbox::createDatabase() const {
-    const app::Settings s = app::readSettings();
-    schema::createDatabase(app::attachParams(s), s.usuarioLogin, s.senhaLogin);
+    const data::Settings s = data::readSettings();
+    schema::createDatabase(data::attachParams(s), s.usuarioLogin, s.senhaLogin);
 }
 
 void Sandbox::dropDatabase() const { QFile::remove(databasePath()); }
@@ -47,7 +47,7 @@ Program::Program() { app::createInstances(); }
 Program::~Program() { app::destroyInstances(); }
 
 SecondConnection::SecondConnection(const QString& database) {
-    const app::Settings s = app::readSettings();
+    const data::Settings s = data::readSettings();
     connection.setDatabaseName(database);
     connection.setParams({"user_name=" + s.usuarioBD, "password=" + s.senhaBD, "lc_ctype=WIN1252"});
     connection.setDefaultTransaction(&transaction);

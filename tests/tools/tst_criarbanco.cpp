@@ -2,7 +2,7 @@
 // server's own catalogue, and its refusal to touch an existing database.
 #include "support/testenv.h"
 
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 #include "db/query.h"
 
 #include <QCryptographicHash>

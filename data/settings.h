@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace app {
+namespace data {
 
 // The settings of section Configuracoes of "Arquivo.ini". A key the file
 // lacks takes its value from the defaults that ship with the program.
@@ -24,4 +24,4 @@ QString databaseName(const Settings& settings);
 // The database and the account the program attaches with.
 db::fb::AttachParams attachParams(const Settings& settings);
 
-}  // namespace app
+}  // namespace data

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-namespace app {
+namespace platform {
 
 // The executable name by which the program ends every copy of itself.
 inline constexpr const char* kExecutableName = "pravolin";
@@ -22,4 +22,4 @@ struct EndHooks {
 };
 EndHooks& endHooks();
 
-}  // namespace app
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "app/encerrar.h"
+#include "platform/encerrar.h"
 
 #include "platform/processes.h"
 
 #include <QCoreApplication>
 
-namespace app {
+namespace platform {
 
 EndHooks& endHooks() {
     static EndHooks hooks{
@@ -24,4 +24,4 @@ EndHooks& endHooks() {
 void encerrarProcessos() { endHooks().encerrarProcessos(); }
 void terminarAplicacao() { endHooks().terminarAplicacao(); }
 
-}  // namespace app
+}  // namespace platform

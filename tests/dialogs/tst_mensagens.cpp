@@ -5,11 +5,11 @@
 #include "support/guitest.h"
 #include "support/testenv.h"
 
-#include "app/datamodule.h"
-#include "app/mensagens.h"
 #include "app/principal.h"
-#include "app/settings.h"
 #include "app/usuario.h"
+#include "data/datamodule.h"
+#include "data/settings.h"
+#include "dialogs/mensagens.h"
 #include "widgets/buttons.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "app/mensagens.h"
+#include "dialogs/mensagens.h"
 
-#include "app/datamodule.h"
-#include "app/mainform.h"
+#include "data/datamodule.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/fonts.h"
+#include "widgets/mainform.h"
 #include "widgets/step.h"
 
 #include <QGuiApplication>
@@ -76,7 +76,7 @@ TMensagem::TMensagem(const Design& d)
 
 void TMensagem::showEvent(QShowEvent* event) {
     QRect area;
-    QWidget* owner = app::mainForm();
+    QWidget* owner = widgets::mainForm();
     if (placement_ == Placement::MainForm && owner) area = owner->geometry();
     else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->geometry();
     // Equal margins on both sides (QRect::center() lies half a pixel left of

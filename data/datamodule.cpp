@@ -1,7 +1,7 @@
-#include "app/datamodule.h"
+#include "data/datamodule.h"
 
-#include "app/schema.h"
-#include "app/settings.h"
+#include "data/schema.h"
+#include "data/settings.h"
 
 TDatamodule1* Datamodule1 = nullptr;
 
@@ -64,8 +64,8 @@ db::Query* TDatamodule1::makeQuery(const char* name, const QStringList& sql, db:
 }
 
 void TDatamodule1::DataModuleCreate() {
-    const app::Settings s = app::readSettings();
-    Base->setDatabaseName(app::databaseName(s));
+    const data::Settings s = data::readSettings();
+    Base->setDatabaseName(data::databaseName(s));
     Base->setParams({QStringLiteral("user_name=") + s.usuarioBD, QStringLiteral("password=") + s.senhaBD,
                      QStringLiteral("lc_ctype=WIN1252")});
 }

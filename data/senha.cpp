@@ -1,10 +1,10 @@
-#include "app/senha.h"
+#include "data/senha.h"
 
 #include <sodium.h>
 
 #include <stdexcept>
 
-namespace app {
+namespace data {
 
 static void initSodium() {
     static const bool ok = sodium_init() >= 0;
@@ -28,4 +28,4 @@ bool confereSenha(const QString& hash, const QString& senha) {
     return crypto_pwhash_str_verify(h.constData(), pw.constData(), quint64(pw.size())) == 0;
 }
 
-}  // namespace app
+}  // namespace data

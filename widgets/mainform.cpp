@@ -1,13 +1,13 @@
-#include "app/mainform.h"
+#include "widgets/mainform.h"
 
 #include <QPointer>
 #include <QWidget>
 
-namespace app {
+namespace widgets {
 
 static QPointer<QWidget> g_mainForm;
 
 QWidget* mainForm() { return g_mainForm; }
 void setMainForm(QWidget* form) { g_mainForm = form; }
 
-}  // namespace app
+}  // namespace widgets

@@ -1,6 +1,6 @@
-#include "app/schema.h"
+#include "data/schema.h"
 
-#include "app/senha.h"
+#include "data/senha.h"
 #include "db/error.h"
 #include "db/text1252.h"
 
@@ -140,7 +140,7 @@ QStringList initialRows(const QString& loginUser, const QString& loginPassword) 
         QStringLiteral("INSERT INTO TIPO2 (ID_TIPO2, TIPO2) VALUES (1, 'FÍSICA')"),
         QStringLiteral("INSERT INTO TIPO2 (ID_TIPO2, TIPO2) VALUES (2, 'JURÍDICA')"),
         QStringLiteral("INSERT INTO USUARIO (CODIGO, USUARIO, SENHA, SENHA_HASH) VALUES (1, %1, NULL, %2)")
-            .arg(literal(loginUser), literal(app::hashSenha(loginPassword))),
+            .arg(literal(loginUser), literal(data::hashSenha(loginPassword))),
     };
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 class QWidget;
 
-namespace app {
+namespace widgets {
 
 // The application's main form: the first window created, the login window.
 QWidget* mainForm();
 void setMainForm(QWidget* form);
 
-}  // namespace app
+}  // namespace widgets

@@ -1,12 +1,12 @@
-#include "app/settings.h"
+#include "data/settings.h"
 
 #include "platform/paths.h"
 #include "platform/profile.h"
 
 // The defaults live in a resource of this static library; make sure they are linked in.
-static void initDefaultsResource() { Q_INIT_RESOURCE(app); }
+static void initDefaultsResource() { Q_INIT_RESOURCE(data); }
 
-namespace app {
+namespace data {
 
 static QString setting(const char* key) {
     const QString section = QLatin1String(kIniSection);
@@ -38,4 +38,4 @@ db::fb::AttachParams attachParams(const Settings& settings) {
     return target;
 }
 
-}  // namespace app
+}  // namespace data

@@ -3,8 +3,8 @@
 // what happens when that database cannot be reached.
 #include "support/testenv.h"
 
-#include "app/datamodule.h"
-#include "app/settings.h"
+#include "data/datamodule.h"
+#include "data/settings.h"
 #include "db/error.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -99,7 +99,7 @@ private slots:
         QFETCH(QByteArray, arquivo);
         QFETCH(QString, banco);
         if (!arquivo.isEmpty()) gravarIni(arquivo.replace('@', QFile::encodeName(sandbox->home())));
-        QCOMPARE(app::databaseName(app::readSettings()), sandbox->home() + banco);
+        QCOMPARE(data::databaseName(data::readSettings()), sandbox->home() + banco);
 
         Datamodule1 = new TDatamodule1;
         QCOMPARE(Datamodule1->Base->databaseName(), sandbox->home() + banco);
