@@ -117,13 +117,13 @@ void TFRcadastro::BTnovoClick() {
     clientes->fieldByName(QStringLiteral("CLASSIFICACAO")).setAsString(fisica());
     restaura();
     DBEdit4->setEnabled(false);
-    DBEdit2->setFocus(Qt::OtherFocusReason);
+    focusBox(DBEdit2);
 }
 
 void TFRcadastro::BTalterarClick() {
     Datamodule1->Clientes->edit();
     restaura();
-    DBEdit2->setFocus(Qt::OtherFocusReason);
+    focusBox(DBEdit2);
 }
 
 void TFRcadastro::DBtipoExit() {
@@ -133,13 +133,13 @@ void TFRcadastro::DBtipoExit() {
     clientes->fieldByName(pessoa ? QStringLiteral("CNPJ") : QStringLiteral("CPF")).clear();
     DBEdit4->setEnabled(!pessoa);
     DBEdit14->setEnabled(pessoa);
-    (pessoa ? DBEdit14 : DBEdit4)->setFocus(Qt::OtherFocusReason);
+    focusBox(pessoa ? DBEdit14 : DBEdit4);
 }
 
 void TFRcadastro::BTsalvarClick() {
     if (DBEdit2->text().isEmpty()) {
         FRmensagem5->showModal();
-        DBEdit2->setFocus(Qt::OtherFocusReason);
+        focusBox(DBEdit2);
         return;
     }
     db::Query* clientes = Datamodule1->Clientes;

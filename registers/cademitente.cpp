@@ -118,13 +118,13 @@ void TFRcademitente::FormClose() {
 void TFRcademitente::BTnovoClick() {
     Datamodule1->Emitente->insert();
     restaura();
-    DBEdit2->setFocus(Qt::OtherFocusReason);
+    focusBox(DBEdit2);
 }
 
 void TFRcademitente::BTalterarClick() {
     Datamodule1->Emitente->edit();
     restaura();
-    DBEdit2->setFocus(Qt::OtherFocusReason);
+    focusBox(DBEdit2);
 }
 
 void TFRcademitente::DBEdit3Exit() {

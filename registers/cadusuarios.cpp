@@ -103,7 +103,7 @@ void TFRcadusuarios::BTalterarClick() {
     restaura();
     db::Query* usuarios = Datamodule1->Usuarios;
     if (usuarios->recordCount() > 0) usuarios->edit();
-    DBusuario->setFocus(Qt::OtherFocusReason);
+    focusBox(DBusuario);
 }
 
 void TFRcadusuarios::BTsalvarClick() {

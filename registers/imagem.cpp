@@ -11,6 +11,7 @@
 #include "widgets/step.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -96,8 +97,8 @@ TFRimagem::TFRimagem() : Form(QStringLiteral("FRimagem"), QRect(227, 116, 640, 4
     DBImage1->bind(Datamodule1->DSemitente, QStringLiteral("FOTO_MARC"));
     Panel2 = tealButton(moldura, "Panel2", QStringLiteral("Excluir Logomarca"), QRect(12, 240, 216, 40));
 
-    const QFont font = uiFont(QStringLiteral("Segoe UI"), 14);
-    QLabel* dicas = placeLabel(this, QStringLiteral("DICAS:"), QPoint(280, 60), uiFont(QStringLiteral("Segoe UI"), 14, true));
+    const QFont font = uiFont(QStringLiteral("Segoe UI"), 13);
+    QLabel* dicas = placeLabel(this, QStringLiteral("DICAS:"), QPoint(276, 60), uiFont(QStringLiteral("Segoe UI"), 13, true));
     dicas->setObjectName(QStringLiteral("Label1"));
     const QStringList linhas = {QStringLiteral("Sua logomarca não deve ultrapassar 220 x 100 pixels"),
                                 QStringLiteral("para não distorcer a imagem ! "),
@@ -105,7 +106,7 @@ TFRimagem::TFRimagem() : Form(QStringLiteral("FRimagem"), QRect(227, 116, 640, 4
                                 QStringLiteral("Caso tenha uma imagem em outro formato pode entrar"),
                                 QStringLiteral("em vários sites que convertem sua imagem sem custo.")};
     for (int i = 0; i < linhas.size(); ++i)
-        placeLabel(this, linhas[i], QPoint(280, 92 + 24 * i), font)->setObjectName(QStringLiteral("Label%1").arg(i + 2));
+        placeLabel(this, linhas[i], QPoint(276, 90 + 22 * i), font)->setObjectName(QStringLiteral("Label%1").arg(i + 2));
     Panel1 = tealButton(this, "Panel1", QStringLiteral("Clique aqui e localize a LOGOMARCA"), QRect(280, 250, 340, 48));
 
     opdImagem = new QFileDialog(this);
@@ -114,7 +115,10 @@ TFRimagem::TFRimagem() : Form(QStringLiteral("FRimagem"), QRect(227, 116, 640, 4
     opdImagem->setFileMode(QFileDialog::ExistingFile);
     opdImagem->setAcceptMode(QFileDialog::AcceptOpen);
     opdImagem->setNameFilters({QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Imagens (*.bmp *.png *.jpg *.jpeg)")});
-    opdImagem->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    opdImagem->setWindowTitle(QStringLiteral("Localize a logomarca"));
+    opdImagem->resize(820, 480);
+    const QString imagens = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    opdImagem->setDirectory(QFileInfo(imagens).isDir() ? imagens : QDir::homePath());
     // The preview of the picture selected in the dialog, beside its list.
     auto* previa = new QLabel(opdImagem);
     previa->setObjectName(QStringLiteral("previa"));
