@@ -58,9 +58,11 @@ PanelButton* panelButton(QWidget* parent, const char* name, const QString& capti
 }  // namespace
 
 TFRrecibo::TFRrecibo()
-    : Form(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 546)), barra_(addBottomBar(42), QSize(40, 40), 48, 8, 1) {
+    : EditForm(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 546), {42, QSize(40, 40)},
+               {QStringLiteral("Novo Recibo"), QStringLiteral("Alterar Recibo"), QStringLiteral("Excluir Recibo"),
+                QStringLiteral("Localizar Recibo"), QStringLiteral("Salvar Recibo"), QStringLiteral("Cancelar Recibo")}) {
     setBackground(QColor(240, 240, 240));
-    HeaderBar* header = addHeaderBar(QStringLiteral("EMITIR RECIBOS"));
+    addEditHeader(QStringLiteral("EMITIR RECIBOS"));
     TDatamodule1* dm = Datamodule1;
 
     rptReport = std::make_unique<reporting::Report>(impressao::modelo(impressao::Folha::Uma));
@@ -112,8 +114,9 @@ TFRrecibo::TFRrecibo()
     DBImage1->setObjectName(QStringLiteral("DBImage1"));
     DBImage1->hide();
 
-    // The print area, right column.
-    auto printArea = [this](const char* name, int top, const QString& sheets) {
+    // The print area, right column, shown only while browsing.
+    QList<QWidget*> impressao;
+    auto printArea = [this, &impressao](const char* name, int top, const QString& sheets) {
         auto* frame = new QFrame(this);
         frame->setFrameShape(QFrame::Box);
         frame->setGeometry(645, top, 120, 100);
@@ -122,18 +125,12 @@ TFRrecibo::TFRrecibo()
         picture->setGeometry(655, top + 5, 100, 90);
         QLabel* print = label(this, QStringLiteral("IMPRIMIR"), 645, top + 102, true);
         QLabel* count = label(this, sheets, 645, top + 124);
-        impressao_ << frame << picture << print << count;
+        impressao << frame << picture << print << count;
         return picture;
     };
     Image2 = printArea("Image2", 44, QStringLiteral("1 recibo/folha"));
     Image3 = printArea("Image3", 196, QStringLiteral("2 recibos/folha"));
-
-    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), QStringLiteral("Novo Recibo"));
-    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), QStringLiteral("Alterar Recibo"));
-    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), QStringLiteral("Excluir Recibo"));
-    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), QStringLiteral("Localizar Recibo"));
-    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), QStringLiteral("Salvar Recibo"));
-    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), QStringLiteral("Cancelar Recibo"));
+    setBrowseOnly(impressao);
 
     // Bindings.
     DBtipo->bind(dm->DSrecibos, QStringLiteral("TIPO"));
@@ -153,7 +150,7 @@ TFRrecibo::TFRrecibo()
     DBlocal->bind(dm->DSemitente, QStringLiteral("CIDADE"));
     DBImage1->bind(dm->DSemitente, QStringLiteral("FOTO_MARC"));
 
-    caixas_ = {DBtipo, DBemitente, DBcpfcnpjemitente, DBreferente, DBreferente2, DBdata, DBvalor, DBcliente};
+    setBoxes({DBtipo, DBemitente, DBcpfcnpjemitente, DBreferente, DBreferente2, DBdata, DBvalor, DBcliente});
     for (QWidget* w : caixas_) w->setFocusPolicy(Qt::StrongFocus);
     for (QWidget* w : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBcpfcnpjcliente), static_cast<QWidget*>(DBlocal)}) {
         w->setEnabled(false);
@@ -164,13 +161,6 @@ TFRrecibo::TFRrecibo()
     highlightFocus(this);
 
     // Handlers.
-    connect(header, &HeaderBar::closeClicked, this, [this] { runStep([this] { BTfecharClick(); }); });
-    onClick(BTnovo, this, [this] { BTnovoClick(); });
-    onClick(BTalterar, this, [this] { BTalterarClick(); });
-    onClick(BTsalvar, this, [this] { BTsalvarClick(); });
-    onClick(BTcancelar, this, [this] { BTcancelarClick(); });
-    onClick(BTexcluir, this, [this] { BTexcluirClick(); });
-    onClick(BTconsultar, this, [this] { BTconsultarClick(); });
     onClick(Panel1, this, [this] { Panel1Click(); });
     onClick(Panel2, this, [this] { Panel2Click(); });
     onClick(Panel4, this, [this] { Panel4Click(); });
@@ -219,16 +209,8 @@ void TFRrecibo::reabrir(db::Query* query, const QStringList& sql) {
 }
 
 void TFRrecibo::estadoinicial() {
-    barra_.showOnly({BTnovo, BTalterar, BTexcluir, BTconsultar});
-    for (QWidget* w : impressao_) w->setVisible(true);
-    for (QWidget* w : caixas_) w->setEnabled(false);
+    modoConsulta();
     DBcpfcnpjcliente->setEnabled(false);
-}
-
-void TFRrecibo::restaura() {
-    barra_.flip();
-    flipVisible(impressao_);
-    flipEnabled(caixas_);
 }
 
 void TFRrecibo::legenda() {

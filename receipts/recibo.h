@@ -1,6 +1,5 @@
 #pragma once
-#include "widgets/form.h"
-#include "widgets/toolbar.h"
+#include "widgets/editform.h"
 
 #include <QList>
 #include <memory>
@@ -22,7 +21,7 @@ class PictureButton;
 
 // The receipt editor: every box is bound to the current row of the shared
 // receipt, issuer, client and kind queries.
-class TFRrecibo : public widgets::Form {
+class TFRrecibo : public widgets::EditForm {
     Q_OBJECT
 public:
     TFRrecibo();
@@ -48,32 +47,24 @@ public:
     widgets::PanelButton* Panel4;  // "Incluir no Cadastro"
     widgets::PictureButton* Image2;
     widgets::PictureButton* Image3;
-    widgets::PictureButton* BTnovo;
-    widgets::PictureButton* BTalterar;
-    widgets::PictureButton* BTexcluir;
-    widgets::PictureButton* BTconsultar;
-    widgets::PictureButton* BTsalvar;
-    widgets::PictureButton* BTcancelar;
     // The name-completion query, on the shared connection and transaction.
     db::Query* Query1;
     // The two printed layouts: one receipt per sheet, and two per sheet.
     std::unique_ptr<reporting::Report> rptReport;
     std::unique_ptr<reporting::Report> rptReport1;
 
-    void BTnovoClick();
-    void BTalterarClick();
-    void BTsalvarClick();
-    void BTcancelarClick();
-    void BTexcluirClick();
-    void BTconsultarClick();
-    void BTfecharClick() { close(); }
+    void BTnovoClick() override;
+    void BTalterarClick() override;
+    void BTsalvarClick() override;
+    void BTcancelarClick() override;
+    void BTexcluirClick() override;
+    void BTconsultarClick() override;
     void Panel1Click();
     void Panel2Click();
     void Panel4Click();
     void Image2Click();
     void Image3Click();
     void estadoinicial();
-    void restaura();
     // The caption of the party label by the receipt kind.
     void legenda();
     // "05 de março de 2013": day, the locale's full month name, year.
@@ -91,9 +82,6 @@ private:
     void DBclienteKeyDown();
     void reabrir(db::Query* query, const QStringList& sql);
 
-    QList<QWidget*> impressao_;   // the print area
-    QList<QWidget*> caixas_;      // the eight data boxes
-    widgets::Toolbar barra_;
 };
 
 extern TFRrecibo* FRrecibo;

@@ -17,17 +17,20 @@ TFRcadastro* FRcadastro = nullptr;
 
 using namespace widgets;
 
+// The hints of the registers' toolbars.
+const EditForm::Hints kDicasDoCadastro = {
+    QStringLiteral("Novo Cadastro"),      QStringLiteral("Editar Cadastro"), QStringLiteral("Excluir Cadastro"),
+    QStringLiteral("Localizar Cadastro"), QStringLiteral("Salvar Cadastro"), QStringLiteral("Cancelar Cadastro")};
+
 TFRcadastro::TFRcadastro()
-    : Form(QStringLiteral("FRcadastro"), QRect(154, 2, 790, 546)), barra_(addBottomBar(44), QSize(48, 42), 48, 8, 1) {
+    : EditForm(QStringLiteral("FRcadastro"), QRect(154, 2, 790, 546), {44, QSize(48, 42)}, kDicasDoCadastro) {
     setBackground(QColor(240, 240, 240));
-    HeaderBar* header = addHeaderBar(QStringLiteral("CADASTRO DE CLIENTES E FORNECEDORES"), 34, 16, QStringLiteral("Segoe UI"));
+    addEditHeader(QStringLiteral("CADASTRO DE CLIENTES E FORNECEDORES"));
     TDatamodule1* dm = Datamodule1;
 
     const QFont font = uiFont(QStringLiteral("Segoe UI"), 16);
-    // A label over its box; the label 22 pixels above the box.
     auto campo = [&](const QString& rotulo, const char* name, const QRect& place) {
-        placeLabel(this, rotulo, place.topLeft() - QPoint(0, 22), font);
-        return placeBox<DBEdit>(this, name, place, font);
+        return placeLabelledBox<DBEdit>(this, rotulo, name, place, font);
     };
     DBEdit1 = campo(QStringLiteral("Id"), "DBEdit1", QRect(20, 70, 80, 28));
     DBEdit2 = campo(QStringLiteral("Nome/Razão Social"), "DBEdit2", QRect(110, 70, 420, 28));
@@ -48,13 +51,6 @@ TFRcadastro::TFRcadastro()
     for (DBEdit* upper : {DBEdit2, DBEdit8, DBEdit9, DBEdit11, DBEdit12}) upper->setCharCase(CharCase::Upper);
     DBEdit3->setCharCase(CharCase::Lower);
 
-    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), QStringLiteral("Novo Cadastro"));
-    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), QStringLiteral("Editar Cadastro"));
-    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), QStringLiteral("Excluir Cadastro"));
-    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), QStringLiteral("Localizar Cadastro"));
-    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), QStringLiteral("Salvar Cadastro"));
-    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), QStringLiteral("Cancelar Cadastro"));
-
     const QList<std::pair<DBEdit*, const char*>> colunas = {
         {DBEdit1, "ID_CLIENTE"}, {DBEdit2, "CLIENTE"},   {DBEdit14, "CPF"},      {DBEdit4, "CNPJ"},  {DBEdit3, "EMAIL"},
         {DBEdit13, "DATANASCIMENTO"}, {DBEdit5, "TELEFONE"}, {DBEdit6, "TELEFONE2"}, {DBEdit8, "ENDERECO"},
@@ -68,31 +64,14 @@ TFRcadastro::TFRcadastro()
                                    DBEdit6, DBEdit8, DBEdit9, DBEdit11, DBEdit12, DBEdit10, DBEdit7};
     for (QWidget* w : ordem) w->setFocusPolicy(Qt::StrongFocus);
     for (int i = 0; i + 1 < ordem.size(); ++i) setTabOrder(ordem[i], ordem[i + 1]);
-    caixas_ = ordem.mid(1);
+    setBoxes(ordem.mid(1));  // the thirteen boxes and the list
     DBEdit1->setEnabled(false);
     enableEnterMovesFocus(this);
     highlightFocus(this);
 
-    connect(header, &HeaderBar::closeClicked, this, [this] { runStep([this] { BTfecharClick(); }); });
-    onClick(BTnovo, this, [this] { BTnovoClick(); });
-    onClick(BTalterar, this, [this] { BTalterarClick(); });
-    onClick(BTsalvar, this, [this] { BTsalvarClick(); });
-    onClick(BTcancelar, this, [this] { BTcancelarClick(); });
-    onClick(BTexcluir, this, [this] { BTexcluirClick(); });
-    onClick(BTconsultar, this, [this] { BTconsultarClick(); });
     DBtipo->onExit = [this] { DBtipoExit(); };
 
     modoConsulta();
-}
-
-void TFRcadastro::modoConsulta() {
-    barra_.showOnly({BTnovo, BTalterar, BTexcluir, BTconsultar});
-    for (QWidget* w : caixas_) w->setEnabled(false);
-}
-
-void TFRcadastro::restaura() {
-    barra_.flip();
-    flipEnabled(caixas_);
 }
 
 void TFRcadastro::FormShow() {

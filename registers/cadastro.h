@@ -2,18 +2,14 @@
 // CADASTRO DE CLIENTES E FORNECEDORES: the register of the people and
 // companies receipts are made out to. Every box is bound to the current row
 // of the shared client query; the main window's "CADASTROS" opens it.
-#include "widgets/form.h"
-#include "widgets/toolbar.h"
-
-#include <QList>
+#include "widgets/editform.h"
 
 namespace widgets {
 class DBEdit;
 class DBLookupCombo;
-class PictureButton;
 }  // namespace widgets
 
-class TFRcadastro : public widgets::Form {
+class TFRcadastro : public widgets::EditForm {
     Q_OBJECT
 public:
     TFRcadastro();
@@ -33,22 +29,14 @@ public:
     widgets::DBEdit* DBEdit12;        // UF
     widgets::DBEdit* DBEdit10;        // CEP
     widgets::DBEdit* DBEdit7;         // OBS
-    widgets::PictureButton* BTnovo;
-    widgets::PictureButton* BTalterar;
-    widgets::PictureButton* BTexcluir;
-    widgets::PictureButton* BTconsultar;
-    widgets::PictureButton* BTsalvar;
-    widgets::PictureButton* BTcancelar;
 
-    void BTnovoClick();
-    void BTalterarClick();
-    void BTsalvarClick();
-    void BTcancelarClick();
-    void BTexcluirClick();
-    void BTconsultarClick();
-    void BTfecharClick() { close(); }
+    void BTnovoClick() override;
+    void BTalterarClick() override;
+    void BTsalvarClick() override;
+    void BTcancelarClick() override;
+    void BTexcluirClick() override;
+    void BTconsultarClick() override;
     void DBtipoExit();
-    void restaura();
 
     // The one classification the program knows: a natural person, who has a
     // CPF; every other classification is a company, which has a CNPJ.
@@ -59,13 +47,9 @@ protected:
     // Closing while a row is being inserted or edited drops the change, so
     // that the shared client query is left clean for the other windows.
     void FormClose() override;
-
-private:
-    // Browse mode: the browse buttons, every box disabled.
-    void modoConsulta();
-
-    widgets::Toolbar barra_;
-    QList<QWidget*> caixas_;  // the thirteen boxes and the list that restaura flips
 };
 
 extern TFRcadastro* FRcadastro;
+
+// The hints of the registers' toolbars ("Novo Cadastro" ... "Cancelar Cadastro").
+extern const widgets::EditForm::Hints kDicasDoCadastro;

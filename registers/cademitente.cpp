@@ -2,6 +2,7 @@
 
 #include "data/datamodule.h"
 #include "dialogs/mensagens.h"
+#include "registers/cadastro.h"
 #include "receipts/cpfcnpj.h"
 #include "registers/consultaemitente.h"
 #include "registers/imagem.h"
@@ -23,16 +24,14 @@ TFRcademitente* FRcademitente = nullptr;
 using namespace widgets;
 
 TFRcademitente::TFRcademitente()
-    : Form(QStringLiteral("FRcademitente"), QRect(153, 55, 790, 546)), barra_(addBottomBar(44), QSize(48, 42), 48, 8, 1) {
+    : EditForm(QStringLiteral("FRcademitente"), QRect(153, 55, 790, 546), {44, QSize(48, 42)}, kDicasDoCadastro) {
     setBackground(QColor(240, 240, 240));
-    HeaderBar* header =
-        addHeaderBar(QStringLiteral("CADASTRO DO EMITENTE DO RECIBO - EMPRESA OU PROFISSIONAL"), 34, 16, QStringLiteral("Segoe UI"));
+    addEditHeader(QStringLiteral("CADASTRO DO EMITENTE DO RECIBO - EMPRESA OU PROFISSIONAL"));
     TDatamodule1* dm = Datamodule1;
 
     const QFont font = uiFont(QStringLiteral("Segoe UI"), 16);
     auto campo = [&](const QString& rotulo, const char* name, const QRect& place) {
-        placeLabel(this, rotulo, place.topLeft() - QPoint(0, 22), font);
-        return placeBox<DBEdit>(this, name, place, font);
+        return placeLabelledBox<DBEdit>(this, rotulo, name, place, font);
     };
     DBEdit2 = campo(QStringLiteral("Nome ou Razão Social"), "DBEdit2", QRect(20, 80, 420, 28));
     DBEdit3 = campo(QStringLiteral("CPF/CNPJ (Digite sem pontos e traços)"), "DBEdit3", QRect(20, 150, 300, 28));
@@ -59,13 +58,6 @@ TFRcademitente::TFRcademitente()
         l->setAlignment(Qt::AlignHCenter);
     }
 
-    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), QStringLiteral("Novo Cadastro"));
-    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), QStringLiteral("Editar Cadastro"));
-    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), QStringLiteral("Excluir Cadastro"));
-    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), QStringLiteral("Localizar Cadastro"));
-    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), QStringLiteral("Salvar Cadastro"));
-    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), QStringLiteral("Cancelar Cadastro"));
-
     DBEdit2->bind(dm->DSemitente, QStringLiteral("EMITENTE"));
     DBEdit3->bind(dm->DSemitente, QStringLiteral("CPFCNPJ"));
     DBEdit4->bind(dm->DSemitente, QStringLiteral("CIDADE"));
@@ -75,31 +67,16 @@ TFRcademitente::TFRcademitente()
         w->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(DBEdit2, DBEdit3);
     setTabOrder(DBEdit3, DBEdit4);
-    caixas_ = {DBEdit2, DBEdit3, DBEdit4, DBImage1};
+    setBoxes({DBEdit2, DBEdit3, DBEdit4, DBImage1});
     enableEnterMovesFocus(this);
     highlightFocus(this);
 
-    connect(header, &HeaderBar::closeClicked, this, [this] { runStep([this] { BTfecharClick(); }); });
-    onClick(BTnovo, this, [this] { BTnovoClick(); });
-    onClick(BTalterar, this, [this] { BTalterarClick(); });
-    onClick(BTsalvar, this, [this] { BTsalvarClick(); });
-    onClick(BTcancelar, this, [this] { BTcancelarClick(); });
     // Issuers keep their receipts' printed data: "Excluir Cadastro" deletes nothing.
     connect(BTconsultar, &ClickableArea::doubleClicked, this, [this] { runStep([this] { BTconsultarDblClick(); }); });
     onClick(FlatSpeedButton1, this, [this] { FlatSpeedButton1Click(); });
     DBEdit3->onExit = [this] { DBEdit3Exit(); };
 
     modoConsulta();
-}
-
-void TFRcademitente::modoConsulta() {
-    barra_.showOnly({BTnovo, BTalterar, BTexcluir, BTconsultar});
-    for (QWidget* w : caixas_) w->setEnabled(false);
-}
-
-void TFRcademitente::restaura() {
-    barra_.flip();
-    flipEnabled(caixas_);
 }
 
 void TFRcademitente::FormShow() {

@@ -24,4 +24,11 @@ Box* placeBox(QWidget* parent, const char* name, const QRect& place, const QFont
     return box;
 }
 
+// A box with its label above it, the label's top 22 pixels over the box's.
+template <typename Box>
+Box* placeLabelledBox(QWidget* parent, const QString& label, const char* name, const QRect& place, const QFont& font) {
+    placeLabel(parent, label, place.topLeft() - QPoint(0, 22), font);
+    return placeBox<Box>(parent, name, place, font);
+}
+
 }  // namespace widgets

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QtTest>
 
+using testenv::clickShown;
 using testenv::pressKey;
 using testenv::typeText;
 
@@ -35,16 +36,7 @@ class TestCadastro : public QObject {
         QVERIFY(testenv::showActive(FRcadastro));
     }
 
-    static void clicar(widgets::ClickableArea* b) {
-        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
 
-    // "OK" of the notices, "Sim" of the delete question.
-    static void responder(QWidget* modal) {
-        if (auto* m = qobject_cast<TMensagem*>(modal)) QTest::mouseClick(m->FlatButton1, Qt::LeftButton);
-        else modal->close();
-    }
 
     // Chooses a classification in the list with the arrow keys, as the user does.
     static void escolher(const QString& classificacao) {
@@ -124,7 +116,7 @@ private slots:
                               "Telefone 1", "Telefone 2", "Endereço", "Bairro", "Cidade", "Estado", "Cep", "Observações"})
             QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
         // Column lengths limit the boxes; the masked boxes show their masks.
-        clicar(FRcadastro->BTnovo);
+        clickShown(FRcadastro->BTnovo);
         QCOMPARE(FRcadastro->DBEdit2->maxLength(), 50);
         QCOMPARE(FRcadastro->DBEdit3->maxLength(), 60);
         QCOMPARE(FRcadastro->DBEdit7->maxLength(), 100);
@@ -132,7 +124,7 @@ private slots:
         QCOMPARE(FRcadastro->DBEdit14->displayText(), QStringLiteral("___.___.___-__"));
         QCOMPARE(FRcadastro->DBEdit13->displayText(), QStringLiteral("__/__/____"));
         QCOMPARE(FRcadastro->DBEdit10->displayText(), QStringLiteral("_____-___"));
-        clicar(FRcadastro->BTcancelar);
+        clickShown(FRcadastro->BTcancelar);
     }
 
     // The road of a new client: typed in lower case, Enter through the list
@@ -144,7 +136,7 @@ private slots:
         emModoConsulta();
         QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("ZULMIRA"));
 
-        clicar(FRcadastro->BTnovo);
+        clickShown(FRcadastro->BTnovo);
         QCOMPARE(botoesVisiveis(), QStringList({"Salvar Cadastro", "Cancelar Cadastro"}));
         QCOMPARE(clientes()->state(), db::Query::State::Insert);
         QCOMPARE(FRcadastro->DBtipo->text(), QStringLiteral("FÍSICA"));
@@ -178,8 +170,8 @@ private slots:
         pressKey(Qt::Key_Return);  // wraps from "Observações" to the name
         QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit2);
 
-        testenv::ModalScript script(responder);
-        clicar(FRcadastro->BTsalvar);
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
         QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
         emModoConsulta();
         QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("MARIA DA CONCEIÇÃO"));  // the saved client stays current
@@ -201,11 +193,11 @@ private slots:
     // of blanks is a name.
     void theNameIsRequired() {
         mostrar();
-        clicar(FRcadastro->BTnovo);
+        clickShown(FRcadastro->BTnovo);
         FRcadastro->DBEdit14->setFocus();
         {
-            testenv::ModalScript script(responder);
-            clicar(FRcadastro->BTsalvar);
+            testenv::ModalScript script(testenv::answerYes);
+            clickShown(FRcadastro->BTsalvar);
             QCOMPARE(script.seen(), QStringList{"FRmensagem5"});
         }
         QVERIFY(testenv::showActive(FRcadastro));
@@ -215,8 +207,8 @@ private slots:
         QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("0"));
 
         typeText(QStringLiteral("   "));
-        testenv::ModalScript script(responder);
-        clicar(FRcadastro->BTsalvar);
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
         QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
         QCOMPARE(testenv::queryValue(db(), "SELECT '[' || CLIENTE || ']' FROM CLIENTES"), QStringLiteral("[   ]"));
     }
@@ -226,7 +218,7 @@ private slots:
         inserirCliente(QStringLiteral("ACME LTDA"), QStringLiteral("JURÍDICA"), QStringLiteral("11122233344"),
                        QStringLiteral("12345678000195"));
         mostrar();
-        clicar(FRcadastro->BTalterar);
+        clickShown(FRcadastro->BTalterar);
         // A stored company: both boxes open until the list is left.
         QVERIFY(FRcadastro->DBEdit14->isEnabled() && FRcadastro->DBEdit4->isEnabled());
         QCOMPARE(FRcadastro->DBEdit4->displayText(), QStringLiteral("12.345.678/0001-95"));
@@ -245,8 +237,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit4);
         typeText(QStringLiteral("98765432000110"));
 
-        testenv::ModalScript script(responder);
-        clicar(FRcadastro->BTsalvar);
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
         QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
         emModoConsulta();
         QCOMPARE(testenv::queryValue(db(), "SELECT COALESCE(CPF, '<nulo>') || '|' || CNPJ || '|' || CLASSIFICACAO FROM CLIENTES"),
@@ -258,10 +250,10 @@ private slots:
     void savingFromTheListSkipsItsExit() {
         inserirCliente(QStringLiteral("ACME LTDA"), QStringLiteral("JURÍDICA"), {}, QStringLiteral("12345678000195"));
         mostrar();
-        clicar(FRcadastro->BTalterar);
+        clickShown(FRcadastro->BTalterar);
         escolher(QStringLiteral("FÍSICA"));
-        testenv::ModalScript script(responder);
-        clicar(FRcadastro->BTsalvar);
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
         QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
         QCOMPARE(testenv::queryValue(db(), "SELECT CLASSIFICACAO || '|' || CNPJ FROM CLIENTES"), QStringLiteral("FÍSICA|12345678000195"));
     }
@@ -269,15 +261,15 @@ private slots:
     void cancelDropsTheChange() {
         inserirCliente(QStringLiteral("BENTO"), QStringLiteral("FÍSICA"));
         mostrar();
-        clicar(FRcadastro->BTnovo);
+        clickShown(FRcadastro->BTnovo);
         typeText(QStringLiteral("novo que some"));
-        clicar(FRcadastro->BTcancelar);
+        clickShown(FRcadastro->BTcancelar);
         emModoConsulta();
         QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("BENTO"));
 
-        clicar(FRcadastro->BTalterar);
+        clickShown(FRcadastro->BTalterar);
         typeText(QStringLiteral(" ALTERADO"));
-        clicar(FRcadastro->BTcancelar);
+        clickShown(FRcadastro->BTcancelar);
         emModoConsulta();
         QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("BENTO"));
         QCOMPARE(testenv::queryValue(db(), "SELECT LIST(CLIENTE) FROM CLIENTES"), QStringLiteral("BENTO"));
@@ -289,7 +281,7 @@ private slots:
     void closingDropsThePendingChange() {
         inserirCliente(QStringLiteral("BENTO"), QStringLiteral("FÍSICA"));
         mostrar();
-        clicar(FRcadastro->BTalterar);
+        clickShown(FRcadastro->BTalterar);
         typeText(QStringLiteral("X"));
         QTest::mouseClick(FRcadastro->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
         QVERIFY(!FRcadastro->isVisible());
@@ -302,12 +294,12 @@ private slots:
 
     void editWithNoClientStartsAnEmptyRow() {
         mostrar();
-        clicar(FRcadastro->BTalterar);
+        clickShown(FRcadastro->BTalterar);
         QCOMPARE(clientes()->state(), db::Query::State::Insert);
         QCOMPARE(FRcadastro->DBtipo->text(), QString());  // no preset here
         typeText(QStringLiteral("primeiro"));
-        testenv::ModalScript script(responder);
-        clicar(FRcadastro->BTsalvar);
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
         QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
         QCOMPARE(testenv::queryValue(db(), "SELECT CLIENTE || '|' || COALESCE(CLASSIFICACAO, '<nulo>') FROM CLIENTES"),
                  QStringLiteral("PRIMEIRO|<nulo>"));
@@ -323,13 +315,13 @@ private slots:
                 if (auto* m = qobject_cast<TMensagem*>(modal); m && m->FlatButton2) QTest::mouseClick(m->FlatButton2, Qt::LeftButton);
                 else modal->close();
             });
-            clicar(FRcadastro->BTexcluir);
+            clickShown(FRcadastro->BTexcluir);
             QCOMPARE(script.seen(), QStringList{"FRmensagem6"});
         }
         QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("3"));
         {
-            testenv::ModalScript script(responder);
-            clicar(FRcadastro->BTexcluir);
+            testenv::ModalScript script(testenv::answerYes);
+            clickShown(FRcadastro->BTexcluir);
             QCOMPARE(script.seen(), QStringList({"FRmensagem6", "FRmensagem8"}));
         }
         QCOMPARE(testenv::queryValue(db(), "SELECT LIST(CLIENTE, ',') FROM (SELECT CLIENTE FROM CLIENTES ORDER BY CLIENTE)"),
@@ -340,8 +332,8 @@ private slots:
         // With no client, no question.
         testenv::execute(db(), "DELETE FROM CLIENTES");
         mostrar();
-        testenv::ModalScript script(responder);
-        clicar(FRcadastro->BTexcluir);
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTexcluir);
         QTest::qWait(100);
         QCOMPARE(script.seen(), QStringList());
     }
@@ -359,7 +351,7 @@ private slots:
             const QRect r = grid->visualRect(grid->model()->index(1, 0));  // SIMONE
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
         });
-        clicar(FRcadastro->BTconsultar);
+        clickShown(FRcadastro->BTconsultar);
         QCOMPARE(script.seen(), QStringList{"FRconsultacli"});
         QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("SIMONE"));
         emModoConsulta();
@@ -370,13 +362,13 @@ private slots:
         testenv::ErrorBoxCatcher errors;
         inserirCliente(QStringLiteral("ANA"), QStringLiteral("FÍSICA"));
         mostrar();
-        clicar(FRcadastro->BTalterar);
+        clickShown(FRcadastro->BTalterar);
         FRcadastro->DBEdit13->setFocus(Qt::TabFocusReason);
         typeText(QStringLiteral("31022020"));
         pressKey(Qt::Key_Return);
         QTRY_COMPARE(errors.texts().size(), 1);
         QTRY_COMPARE(QApplication::focusWidget(), FRcadastro->DBEdit13);
-        clicar(FRcadastro->BTcancelar);
+        clickShown(FRcadastro->BTcancelar);
         QCOMPARE(testenv::queryValue(db(), "SELECT COALESCE(DATANASCIMENTO, '<nulo>') FROM CLIENTES"), QStringLiteral("<nulo>"));
     }
 
@@ -388,12 +380,12 @@ private slots:
         mostrar();
         auto other = std::make_unique<testenv::OtherUser>(db());
         other->execute(QStringLiteral("UPDATE CLIENTES SET OBS = 'outro usuário' WHERE CLIENTE = 'ANA'"));
-        clicar(FRcadastro->BTalterar);
+        clickShown(FRcadastro->BTalterar);
         FRcadastro->DBEdit7->setFocus();
         typeText(QStringLiteral("mudança minha"));
         {
-            testenv::ModalScript script(responder);
-            clicar(FRcadastro->BTsalvar);
+            testenv::ModalScript script(testenv::answerYes);
+            clickShown(FRcadastro->BTsalvar);
             QCOMPARE(script.seen(), QStringList());
         }
         QTRY_COMPARE(errors.texts().size(), 1);
@@ -403,8 +395,8 @@ private slots:
 
         other.reset();  // the other user gives up
         QVERIFY(testenv::showActive(FRcadastro));
-        testenv::ModalScript script(responder);
-        clicar(FRcadastro->BTsalvar);
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
         QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
         QCOMPARE(testenv::queryValue(db(), "SELECT OBS FROM CLIENTES"), QStringLiteral("mudança minha"));
     }

@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+using testenv::clickShown;
 using testenv::pressKey;
 using testenv::typeText;
 
@@ -52,16 +53,6 @@ QString escrever(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
-QByteArray bmpBytes(const QSize& size, const QColor& color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
-
 }  // namespace
 
 class TestCademitente : public QObject {
@@ -78,15 +69,7 @@ class TestCademitente : public QObject {
         QVERIFY(testenv::showActive(FRcademitente));
     }
 
-    static void clicar(widgets::ClickableArea* b) {
-        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
 
-    static void responder(QWidget* modal) {
-        if (auto* m = qobject_cast<TMensagem*>(modal)) QTest::mouseClick(m->FlatButton1, Qt::LeftButton);
-        else modal->close();
-    }
 
     static QStringList botoesVisiveis() {
         QStringList shown;
@@ -198,7 +181,7 @@ private slots:
         testenv::ErrorBoxCatcher errors;
         mostrar();
         QVERIFY(emitente()->isEmpty());
-        clicar(FRcademitente->BTnovo);
+        clickShown(FRcademitente->BTnovo);
         QCOMPARE(QApplication::focusWidget(), FRcademitente->DBEdit2);
         typeText(QStringLiteral("padaria pão quente"));
         QCOMPARE(FRcademitente->DBEdit2->text(), QStringLiteral("PADARIA PÃO QUENTE"));
@@ -221,8 +204,8 @@ private slots:
         QVERIFY(FRcademitente->BTsalvar->isVisible());  // the register stays in edit mode
 
         {
-            testenv::ModalScript script(responder);
-            clicar(FRcademitente->BTsalvar);
+            testenv::ModalScript script(testenv::answerYes);
+            clickShown(FRcademitente->BTsalvar);
             QCOMPARE(script.seen(), QStringList{"FRmensagem9"});
         }
         emModoConsulta();
@@ -274,24 +257,24 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         mostrar();
-        clicar(FRcademitente->BTnovo);
+        clickShown(FRcademitente->BTnovo);
         FRcademitente->DBEdit3->setFocus();
         typeText(typed);
         pressKey(Qt::Key_Tab);
         QCOMPARE(FRcademitente->DBEdit3->text(), shown);
-        clicar(FRcademitente->BTcancelar);
+        clickShown(FRcademitente->BTcancelar);
         emModoConsulta();
     }
 
     // The toolbar takes no focus: saving from the CPF/CNPJ box stores it as typed.
     void savingFromTheTaxBoxKeepsItAsTyped() {
         mostrar();
-        clicar(FRcademitente->BTnovo);
+        clickShown(FRcademitente->BTnovo);
         typeText(QStringLiteral("sem nome fiscal"));
         FRcademitente->DBEdit3->setFocus();
         typeText(QStringLiteral("12345678909"));
-        testenv::ModalScript script(responder);
-        clicar(FRcademitente->BTsalvar);
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcademitente->BTsalvar);
         QCOMPARE(script.seen(), QStringList{"FRmensagem9"});
         QCOMPARE(testenv::queryValue(db(), "SELECT CPFCNPJ FROM EMITENTE"), QStringLiteral("12345678909"));
     }
@@ -299,21 +282,21 @@ private slots:
     // No column is required: an issuer without a name is saved too; cancel drops a change.
     void saveAndCancel() {
         mostrar();
-        clicar(FRcademitente->BTnovo);
+        clickShown(FRcademitente->BTnovo);
         {
-            testenv::ModalScript script(responder);
-            clicar(FRcademitente->BTsalvar);
+            testenv::ModalScript script(testenv::answerYes);
+            clickShown(FRcademitente->BTsalvar);
             QCOMPARE(script.seen(), QStringList{"FRmensagem9"});
         }
         QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM EMITENTE"), QStringLiteral("1"));
         QVERIFY(testenv::showActive(FRcademitente));  // active again after the notice
-        clicar(FRcademitente->BTalterar);
+        clickShown(FRcademitente->BTalterar);
         typeText(QStringLiteral("descartado"));
-        clicar(FRcademitente->BTcancelar);
+        clickShown(FRcademitente->BTcancelar);
         emModoConsulta();
         QCOMPARE(FRcademitente->DBEdit2->text(), QString());
         // "Excluir Cadastro" deletes nothing: receipts keep their issuer's data.
-        clicar(FRcademitente->BTexcluir);
+        clickShown(FRcademitente->BTexcluir);
         QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM EMITENTE"), QStringLiteral("1"));
         emModoConsulta();
     }
@@ -321,7 +304,7 @@ private slots:
     void closingDropsThePendingChange() {
         testenv::execute(db(), "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE) VALUES (GEN_ID(GEN_EMITENTE_ID, 1), 'ANTIGO')");
         mostrar();
-        clicar(FRcademitente->BTalterar);
+        clickShown(FRcademitente->BTalterar);
         typeText(QStringLiteral("novo"));
         QTest::mouseClick(FRcademitente->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
         QVERIFY(!emitente()->isEditing());
@@ -360,7 +343,7 @@ private slots:
         testenv::ErrorBoxCatcher errors;
         testenv::execute(db(), "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE) VALUES (GEN_ID(GEN_EMITENTE_ID, 1), 'ALFA')");
         mostrar();
-        const QByteArray bmp = bmpBytes(QSize(60, 30), Qt::blue);
+        const QByteArray bmp = testenv::pictureBytes(QSize(60, 30), Qt::blue, "BMP");
         const QString arquivo = escrever(arquivos.filePath("Logo Azul.bmp"), bmp);
         bool mostradaNaJanela = false;
         naJanelaDoLogo(arquivo, [&] {

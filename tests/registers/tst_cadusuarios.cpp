@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QtTest>
 
+using testenv::clickShown;
 using testenv::pressKey;
 using testenv::typeText;
 
@@ -48,10 +49,6 @@ class TestCadusuarios : public QObject {
         QVERIFY(testenv::showActive(FRcadusuarios));
     }
 
-    static void clicar(widgets::ClickableArea* b) {
-        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
 
     // Replaces what the focused box holds, as the user does.
     static void redigitar(const QString& text) {
@@ -66,6 +63,17 @@ class TestCadusuarios : public QObject {
         QVERIFY(!FRcadusuarios->DBusuario->isEnabled() && !FRcadusuarios->DBsenha->isEnabled());
         QCOMPARE(FRcadusuarios->DBsenha->text(), QString());
         QVERIFY(!Datamodule1->Usuarios->isEditing());
+    }
+
+    // Clicks "SALVAR"; the texts of the message boxes it showed.
+    static QStringList salvar() {
+        QStringList mensagens;
+        testenv::ModalScript script([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) mensagens << box->text();
+            modal->close();
+        });
+        clickShown(FRcadusuarios->BTsalvar);
+        return mensagens;
     }
 
     // Logs in with this pair through the login window; true when the main window opened.
@@ -140,7 +148,7 @@ private slots:
         mostrar();
         QCOMPARE(FRcadusuarios->DBusuario->text(), QStringLiteral("bia"));
 
-        clicar(FRcadusuarios->BTalterar);
+        clickShown(FRcadusuarios->BTalterar);
         QVERIFY(FRcadusuarios->BTsalvar->isVisible() && FRcadusuarios->BTcancelar->isVisible() && !FRcadusuarios->BTalterar->isVisible());
         QCOMPARE(QApplication::focusWidget(), FRcadusuarios->DBusuario);
         redigitar(QStringLiteral("MARIA José"));
@@ -156,7 +164,7 @@ private slots:
 
         {
             testenv::ModalScript script([](QWidget* modal) { modal->close(); });
-            clicar(FRcadusuarios->BTsalvar);
+            clickShown(FRcadusuarios->BTsalvar);
             QCOMPARE(script.seen(), QStringList());  // no notice after a save
         }
         emModoConsulta();
@@ -175,9 +183,9 @@ private slots:
     void anEmptyPasswordKeepsTheCurrentOne() {
         const QString antes = hash(1);
         mostrar();
-        clicar(FRcadusuarios->BTalterar);
+        clickShown(FRcadusuarios->BTalterar);
         redigitar(QStringLiteral("joana"));
-        clicar(FRcadusuarios->BTsalvar);
+        clickShown(FRcadusuarios->BTsalvar);
         emModoConsulta();
         QCOMPARE(conta(1), QStringLiteral("joana|"));
         QCOMPARE(hash(1), antes);
@@ -187,11 +195,11 @@ private slots:
     void cancelShowsTheStoredValues() {
         const QString antes = hash(1);
         mostrar();
-        clicar(FRcadusuarios->BTalterar);
+        clickShown(FRcadusuarios->BTalterar);
         redigitar(QStringLiteral("outro"));
         pressKey(Qt::Key_Return);
         typeText(QStringLiteral("abc"));
-        clicar(FRcadusuarios->BTcancelar);
+        clickShown(FRcadusuarios->BTcancelar);
         emModoConsulta();
         QCOMPARE(FRcadusuarios->DBusuario->text(), QStringLiteral("veruzo"));
         QCOMPARE(conta(1), QStringLiteral("veruzo|"));
@@ -202,7 +210,7 @@ private slots:
     // highest account, in browse mode.
     void closingDropsTheChange() {
         mostrar();
-        clicar(FRcadusuarios->BTalterar);
+        clickShown(FRcadusuarios->BTalterar);
         redigitar(QStringLiteral("perdido"));
         QTest::mouseClick(FRcadusuarios->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
         QVERIFY(!FRcadusuarios->isVisible());
@@ -220,19 +228,11 @@ private slots:
         mostrar();
         testenv::OtherUser other(db());
         other.execute(QStringLiteral("UPDATE USUARIO SET USUARIO = USUARIO WHERE CODIGO = 1"));
-        clicar(FRcadusuarios->BTalterar);
+        clickShown(FRcadusuarios->BTalterar);
         redigitar(QStringLiteral("bloqueado"));
         pressKey(Qt::Key_Return);
         typeText(QStringLiteral("xyz"));
-        QStringList mensagens;
-        {
-            testenv::ModalScript script([&](QWidget* modal) {
-                if (auto* box = qobject_cast<QMessageBox*>(modal)) mensagens << box->text();
-                modal->close();
-            });
-            clicar(FRcadusuarios->BTsalvar);
-        }
-        QCOMPARE(mensagens, QStringList{"Código de usuário já cadastrado!"});
+        QCOMPARE(salvar(), QStringList{"Código de usuário já cadastrado!"});
         emModoConsulta();
         QCOMPARE(FRcadusuarios->DBusuario->text(), QStringLiteral("veruzo"));
         QCOMPARE(conta(1), QStringLiteral("veruzo|"));
@@ -245,20 +245,12 @@ private slots:
         testenv::execute(db(), "UPDATE USUARIO SET CODIGO = 0 WHERE CODIGO = 1");
         mostrar();
         QCOMPARE(FRcadusuarios->DBusuario->text(), QString());
-        clicar(FRcadusuarios->BTalterar);
+        clickShown(FRcadusuarios->BTalterar);
         QVERIFY(FRcadusuarios->DBusuario->isEnabled());
         typeText(QStringLiteral("novo"));
         pressKey(Qt::Key_Return);
         typeText(QStringLiteral("senha"));
-        QStringList mensagens;
-        {
-            testenv::ModalScript script([&](QWidget* modal) {
-                if (auto* box = qobject_cast<QMessageBox*>(modal)) mensagens << box->text();
-                modal->close();
-            });
-            clicar(FRcadusuarios->BTsalvar);
-        }
-        QCOMPARE(mensagens, QStringList{"Código de usuário já cadastrado!"});
+        QCOMPARE(salvar(), QStringList{"Código de usuário já cadastrado!"});
         emModoConsulta();
         QCOMPARE(testenv::queryValue(db(), "SELECT LIST(CODIGO || ':' || USUARIO) FROM USUARIO"), QStringLiteral("0:veruzo"));
     }
@@ -273,10 +265,10 @@ private slots:
         mostrar();
         QCOMPARE(FRcadusuarios->DBusuario->text(), QStringLiteral("veruzo"));
         QCOMPARE(FRcadusuarios->DBsenha->text(), QString());  // the stored password is never shown
-        clicar(FRcadusuarios->BTalterar);
+        clickShown(FRcadusuarios->BTalterar);
         pressKey(Qt::Key_Return);
         typeText(QStringLiteral("nova"));
-        clicar(FRcadusuarios->BTsalvar);
+        clickShown(FRcadusuarios->BTsalvar);
         QCOMPARE(conta(1), QStringLiteral("veruzo|"));
         QVERIFY(data::confereSenha(hash(1), QStringLiteral("nova")));
     }

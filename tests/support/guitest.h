@@ -3,6 +3,8 @@
 // program does, a scripted answerer for modal windows, a recorder for the two
 // ways the program ends, and typing that also handles accented letters.
 #include "app/startup.h"
+#include "dialogs/mensagens.h"
+#include "widgets/buttons.h"
 #include "platform/encerrar.h"
 
 #include <QApplication>
@@ -133,6 +135,18 @@ inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifi
     QWidget* target = QApplication::focusWidget();
     QVERIFY2(target, "no widget has the keyboard focus");
     QTest::keyClick(target, key, modifiers);
+}
+
+// Clicks a button the user can see (a hidden one fails the test).
+inline void clickShown(widgets::ClickableArea* button) {
+    QVERIFY2(button->isVisible(), qPrintable(button->objectName() + QStringLiteral(" is hidden")));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Answers a notice with "OK" and a delete question with "Sim"; closes any other window.
+inline void answerYes(QWidget* modal) {
+    if (auto* m = qobject_cast<TMensagem*>(modal)) QTest::mouseClick(m->FlatButton1, Qt::LeftButton);
+    else modal->close();
 }
 
 }  // namespace testenv

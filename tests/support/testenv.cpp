@@ -96,13 +96,13 @@ void insertRow(const QString& database, const QString& table, const QVariantHash
     });
 }
 
-QByteArray pngBytes(const QSize& size, const QColor& color) {
+QByteArray pictureBytes(const QSize& size, const QColor& color, const char* format) {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    picture.save(&buffer, format);
     return bytes;
 }
 

@@ -68,7 +68,8 @@ void execute(const QString& database, const QString& sql);
 // Inserts one row through a query, committed at once: values by column name
 // (blobs as bytes).
 void insertRow(const QString& database, const QString& table, const QVariantHash& values);
-// A plain picture of one colour as PNG bytes (an issuer's logo).
-QByteArray pngBytes(const QSize& size, const QColor& color);
+// A plain picture of one colour as the bytes of a picture file (an issuer's logo).
+QByteArray pictureBytes(const QSize& size, const QColor& color, const char* format);
+inline QByteArray pngBytes(const QSize& size, const QColor& color) { return pictureBytes(size, color, "PNG"); }
 
 }  // namespace testenv
