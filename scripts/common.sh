@@ -7,7 +7,8 @@ BUILD="${PRAVOLIN_BUILD:-$ROOT/build}"
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n
   libsodium-dev firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   fonts-open-sans fonts-liberation2 fonts-dejavu-core fonts-wine xdg-utils)
-TEST_PACKAGES=(firebird3.0-server xvfb xauth xdotool imagemagick poppler-utils)
+PACKAGE_PACKAGES=(dpkg-dev file)
+TEST_PACKAGES=(firebird3.0-server xvfb xauth xdotool imagemagick poppler-utils desktop-file-utils appstream "${PACKAGE_PACKAGES[@]}")
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder and checks it as a machine
+# that installs it would see it: the menu entry and the AppStream metadata
+# valid, every file in its place, the packaged command line running.
+set -euo pipefail
+BUILD="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failed=0
+ok() { echo "PASS: $1"; }
+fail() { echo "FAIL: $1"; failed=1; }
+
+(cd "$BUILD" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
+deb="$(ls "$work"/out/pravolin_*_amd64.deb 2>/dev/null | head -n1)"
+[ -n "$deb" ] && ok "package $(basename "$deb")" || { fail "no pravolin_<versão>_amd64.deb"; exit 1; }
+
+listing="$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#')"
+for f in /usr/bin/pravolin /usr/bin/pravolin-cli \
+         /usr/share/applications/br.com.pravolin.Pravolin.desktop \
+         /usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml \
+         /usr/share/icons/hicolor/scalable/apps/br.com.pravolin.Pravolin.svg \
+         /usr/share/icons/hicolor/48x48/apps/br.com.pravolin.Pravolin.png \
+         /usr/share/icons/hicolor/128x128/apps/br.com.pravolin.Pravolin.png \
+         /usr/share/icons/hicolor/256x256/apps/br.com.pravolin.Pravolin.png \
+         /usr/share/man/man1/pravolin-cli.1.gz; do
+  if grep -qx "$f" <<<"$listing"; then ok "lists $f"; else fail "does not list $f"; fi
+done
+
+control="$(dpkg-deb -f "$deb")"
+for dep in libqt6widgets6 libfbclient2 firebird3.0-server-core qt6-translations-l10n xdg-utils fonts-open-sans; do
+  if grep -E '^(Pre-)?Depends:' <<<"$control" | grep -q "$dep"; then ok "depends on $dep"; else fail "does not depend on $dep"; fi
+done
+grep -q '^Maintainer: Equipe Pravolin' <<<"$control" && ok "maintainer" || fail "maintainer"
+grep -q '^Description: Emissor de recibos' <<<"$control" && ok "description in Portuguese" || fail "description"
+
+root="$work/raiz"
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/br.com.pravolin.Pravolin.desktop" && ok "desktop entry valid" || fail "desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" >"$work/as.log" 2>&1 \
+  && ok "metainfo valid" || { cat "$work/as.log"; fail "metainfo"; }
+version="$(dpkg-deb -f "$deb" Version)"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" \
+  && ok "release $version in the metainfo" || fail "release entry is not $version"
+for s in 48 128 256; do
+  got="$(file -b "$root/usr/share/icons/hicolor/${s}x${s}/apps/br.com.pravolin.Pravolin.png")"
+  grep -q "$s x $s" <<<"$got" && ok "icon ${s}px" || fail "icon ${s}px: $got"
+done
+zcat "$root/usr/share/man/man1/pravolin-cli.1.gz" | grep -q '^\.SH NOME' && ok "manual page in Portuguese" || fail "manual page"
+
+words="$(HOME="$work" XDG_CONFIG_HOME="$work/.config" "$root/usr/bin/pravolin-cli" extenso 1)"
+[ "$words" = "Um Real." ] && ok "packaged pravolin-cli: extenso 1 = $words" || fail "packaged pravolin-cli extenso 1 gave '$words'"
+exit $failed
