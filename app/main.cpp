@@ -1,5 +1,7 @@
+#include "app/primeirouso.h"
 #include "app/startup.h"
 #include "app/usuario.h"
+#include "platform/messages.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onTerminate);
     app::Application application(argc, argv);
     app::prepareApplication();
+    const app::Preparo preparo = app::prepararPasta(data::readSettings(), app::manualInstalado());
+    if (preparo.banco == app::Preparo::Banco::Criado) platform::showMessage(preparo.mensagem);
+    else if (!preparo.mensagem.isEmpty()) platform::showErrorBox(preparo.mensagem);
     app::createInstances();
     FRusuario->show();
     return application.exec();

@@ -22,7 +22,7 @@ for f in /usr/bin/pravolin /usr/bin/pravolin-cli \
          /usr/share/icons/hicolor/48x48/apps/br.com.pravolin.Pravolin.png \
          /usr/share/icons/hicolor/128x128/apps/br.com.pravolin.Pravolin.png \
          /usr/share/icons/hicolor/256x256/apps/br.com.pravolin.Pravolin.png \
-         /usr/share/man/man1/pravolin-cli.1.gz; do
+         /usr/share/man/man1/pravolin-cli.1.gz /usr/share/pravolin/manual/index.html; do
   if grep -qx "$f" <<<"$listing"; then ok "lists $f"; else fail "does not list $f"; fi
 done
 

@@ -1,0 +1,86 @@
+#include "app/primeirouso.h"
+
+#include "data/schema.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace app {
+
+namespace {
+
+// Databases and backups in the folder and in its subfolders (BACKUP), by
+// their endings in any letter case.
+QStringList copiasNaPasta(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        const QString suffix = f.suffix().toLower();
+        if (suffix == QLatin1String("fdb") || suffix == QLatin1String("gbk")) found << QDir(folder).relativeFilePath(f.filePath());
+    }
+    found.sort();
+    return found;
+}
+
+// Copies the installed manual into an empty or missing MANUAL folder; a
+// folder the user already has is left as it is.
+bool copiarManual(const QString& from, const QString& to) {
+    if (from.isEmpty() || !QFileInfo(from).isDir()) return false;
+    if (QFileInfo::exists(to) && !QDir(to).isEmpty()) return false;
+    bool copied = false;
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        QFile in(source);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !in.open(QIODevice::ReadOnly)) continue;
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly)) continue;
+        out.write(in.readAll());
+        copied = out.commit() || copied;
+    }
+    return copied;
+}
+
+}  // namespace
+
+QString manualInstalado() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/pravolin/manual"));
+}
+
+Preparo prepararPasta(const data::Settings& settings, const QString& installedManual) {
+    Preparo p;
+    const QString folder = platform::pravolinFolder();
+    if (!settings.caminhoBD.isEmpty()) {
+        p.banco = Preparo::Banco::Configurado;
+    } else if (QFileInfo::exists(platform::defaultDatabasePath())) {
+        p.banco = Preparo::Banco::Existe;
+    } else if (const QStringList copias = copiasNaPasta(folder); !copias.isEmpty()) {
+        p.banco = Preparo::Banco::Falta;
+        p.mensagem = QStringLiteral("O banco de dados %1 não foi encontrado, mas a pasta %2 guarda cópias ou backups (%3). "
+                                    "Nenhum banco novo foi criado, para não ficar no lugar dos seus dados. Restaure um backup "
+                                    "com \"pravolin-cli restaurar --arquivo ARQUIVO.gbk\", ou devolva o arquivo CONTROLE.FDB à pasta, "
+                                    "e abra o programa de novo.")
+                         .arg(platform::defaultDatabasePath(), folder, copias.join(QStringLiteral(", ")));
+    } else {
+        try {
+            schema::createDatabase(data::attachParams(settings), settings.usuarioLogin, settings.senhaLogin);
+            p.banco = Preparo::Banco::Criado;
+            p.mensagem = QStringLiteral("Banco de dados criado em %1").arg(platform::defaultDatabasePath());
+        } catch (const std::exception& e) {
+            p.banco = Preparo::Banco::Erro;
+            p.mensagem = QStringLiteral("Não foi possível criar o banco de dados %1. %2")
+                             .arg(platform::defaultDatabasePath(), QString::fromUtf8(e.what()));
+        }
+    }
+    if (QFileInfo(folder).isDir()) p.manualCopiado = copiarManual(installedManual, folder + QStringLiteral("/MANUAL"));
+    return p;
+}
+
+}  // namespace app
