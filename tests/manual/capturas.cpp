@@ -1,0 +1,160 @@
+// Takes the pictures of the user manual: the program's windows as a user sees
+// them, over a database of examples in a throw-away HOME. Run under an X
+// server by scripts/capturas-do-manual; writes one PNG per window into the
+// folder it is given.
+#include "support/testenv.h"
+
+#include "app/principal.h"
+#include "app/startup.h"
+#include "app/usuario.h"
+#include "data/datamodule.h"
+#include "receipts/recibo.h"
+#include "registers/cadastro.h"
+#include "registers/cademitente.h"
+#include "registers/cadusuarios.h"
+#include "registers/imagem.h"
+#include "reports/abrerecibos.h"
+#include "widgets/buttons.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString g_pasta;
+
+void fotografar(const QString& nome, const QRect& area) {
+    QApplication::processEvents();
+    const QPixmap tela = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QString arquivo = g_pasta + QLatin1Char('/') + nome + QStringLiteral(".png");
+    if (!tela.save(arquivo)) std::fprintf(stderr, "não foi possível gravar %s\n", qPrintable(arquivo));
+    else std::printf("%s\n", qPrintable(arquivo));
+}
+
+// Shows a window modally; once it is up, runs what the user does there,
+// photographs it and closes it.
+void naJanela(widgets::Form* janela, const QString& nome, const std::function<void()>& acao = {}, QRect area = {}) {
+    QTimer::singleShot(500, [=] {
+        if (acao) acao();
+        QTimer::singleShot(400, [=] {
+            fotografar(nome, area.isValid() ? area : janela->frameGeometry());
+            janela->close();
+        });
+    });
+    janela->showModal();
+}
+
+QByteArray logomarca() {
+    QImage image(220, 100, QImage::Format_RGB32);
+    image.fill(QColor(255, 248, 235));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(200, 120, 40));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRect(14, 18, 96, 64));
+    p.setPen(QColor(120, 60, 20));
+    QFont f(QStringLiteral("DejaVu Sans"), 22, QFont::Bold);
+    p.setFont(f);
+    p.drawText(QRect(112, 0, 108, 100), Qt::AlignCenter, QStringLiteral("Bom\nPão"));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void exemplos(const QString& db) {
+    testenv::insertRow(db, QStringLiteral("EMITENTE"),
+                       {{"ID_EMITENTE", 1}, {"EMITENTE", QStringLiteral("PADARIA BOM PÃO")},
+                        {"CPFCNPJ", QStringLiteral("12.345.678/0001-95")}, {"CIDADE", QStringLiteral("São Paulo")},
+                        {"FOTO_MARC", logomarca()}});
+    const QStringList clientes = {"ANA PAULA DE SOUZA|FÍSICA|12345678909|", "CONSTRUTORA HORIZONTE LTDA|JURÍDICA||98765432000110",
+                                  "JOÃO CARLOS PEREIRA|FÍSICA|11144477735|", "MERCADO SÃO JORGE LTDA|JURÍDICA||11222333000181"};
+    int id = 0;
+    for (const QString& c : clientes) {
+        const QStringList f = c.split('|');
+        testenv::insertRow(db, QStringLiteral("CLIENTES"),
+                           {{"ID_CLIENTE", ++id}, {"CLIENTE", f[0]}, {"CLASSIFICACAO", f[1]}, {"CPF", f[2]}, {"CNPJ", f[3]},
+                            {"CIDADE", QStringLiteral("SÃO PAULO")}, {"UF", QStringLiteral("SP")}});
+    }
+    testenv::execute(db, QStringLiteral("SET GENERATOR GEN_CLIENTES_ID TO 4"));
+    testenv::execute(db, QStringLiteral("SET GENERATOR GEN_EMITENTE_ID TO 1"));
+    testenv::execute(db, QStringLiteral(
+        "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, CPFCNPJEMITENTE, VALOR, VALOREXTENSO, REFERENTE, OBS, DATARECIBO, DATA, CLIENTE) "
+        "VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'PAGAMENTO', 'MERCADO SÃO JORGE LTDA', '11.222.333/0001-81', 845.3, "
+        "'Oitocentos e Quarenta e Cinco Reais e Trinta Centavos.', 'FARINHA E FERMENTO DE NOVEMBRO', 'NOTA 1.204', "
+        "'28 de novembro de 2026', '2026-11-28', 'PADARIA BOM PÃO')"));
+    testenv::execute(db, QStringLiteral(
+        "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, CPFCNPJEMITENTE, VALOR, VALOREXTENSO, REFERENTE, OBS, DATARECIBO, DATA, CLIENTE) "
+        "VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'RECEBIMENTO', 'ANA PAULA DE SOUZA', '123.456.789-09', 1250, "
+        "'Um Mil, Duzentos e Cinquenta Reais.', 'BOLO DE CASAMENTO E DOCES', 'ENCOMENDA DE 05/12/2026', "
+        "'05 de dezembro de 2026', '2026-12-05', 'PADARIA BOM PÃO')"));
+}
+
+void roteiro() {
+    fotografar(QStringLiteral("login"), FRusuario->frameGeometry());
+    FRusuario->hide();
+    FRprincipal->show();
+    QApplication::processEvents();
+    QTimer::singleShot(600, [] {
+        fotografar(QStringLiteral("principal"), FRprincipal->frameGeometry());
+        FRprincipal->MenuCadastroClick();
+        naJanela(FRcademitente, QStringLiteral("emitente"));
+        QTimer::singleShot(500, [] {
+            QTimer::singleShot(500, [] {
+                fotografar(QStringLiteral("logomarca"), FRcademitente->frameGeometry());
+                FRimagem->close();
+            });
+            FRimagem->showModal();
+            FRcademitente->close();
+        });
+        FRcademitente->showModal();
+        naJanela(FRcadastro, QStringLiteral("cadastro"), [] { QTest::mouseClick(FRcadastro->BTalterar, Qt::LeftButton); });
+        FRprincipal->MenuLivrocaixaClick();
+        naJanela(FRrecibo, QStringLiteral("recibo"));
+        QTimer::singleShot(500, [] {
+            QTimer::singleShot(1200, [] {
+                fotografar(QStringLiteral("visualizar"), QApplication::activeModalWidget()->frameGeometry());
+                QApplication::activeModalWidget()->close();
+                QTimer::singleShot(200, [] { FRrecibo->close(); });
+            });
+            QTest::mouseClick(FRrecibo->Image2, Qt::LeftButton);
+        });
+        FRrecibo->showModal();
+        FRprincipal->MenuRelatoriosClick();
+        naJanela(FRabrerecibos3, QStringLiteral("relatorio"));
+        FRprincipal->MenuConfiguracoesClick();
+        naJanela(FRcadusuarios, QStringLiteral("senha"));
+        QApplication::exit(0);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "uso: capturas PASTA\n");
+        return 2;
+    }
+    testenv::Sandbox sandbox;
+    sandbox.createDatabase();
+    app::Application application(argc, argv);
+    app::prepareApplication();
+    exemplos(sandbox.databasePath());
+    g_pasta = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(g_pasta);
+    app::createInstances();
+    FRusuario->show();
+    QTimer::singleShot(800, roteiro);
+    QTimer::singleShot(120000, [] { std::_Exit(3); });
+    return application.exec();
+}
