@@ -87,15 +87,15 @@ TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594
     BTfazerbackup = panelButton(TabSheet1, "BTfazerbackup", QStringLiteral("Fazer Backup Geral Dados"), widgets::windowsColor(33023),
                                 QRect(40, 30, 225, 50));
     BTabrirpasta = panelButton(TabSheet1, "BTabrirpasta", QStringLiteral("Abrir Pasta de Backup"), kButtonGrey, QRect(320, 30, 225, 50));
-    const QFont advice = uiFont(QStringLiteral("Segoe UI"), 11);
+    const QFont advice = uiFont(QStringLiteral("Segoe UI"), 12);
     Label1 = label(TabSheet1, "Label1",
                    QStringLiteral("Depois de efetuar o BACKUP é altamente recomendável clicar em ABRIR PASTA DE BACKUP para "),
-                   QPoint(12, 120), advice);
+                   QPoint(12, 118), advice);
     Label2 = label(TabSheet1, "Label2",
                    QStringLiteral("verificar o arquivo gerado e, se possível, gravar em PENDRIVE ou outra mídia externa. "),
-                   QPoint(12, 140), advice);
+                   QPoint(12, 141), advice);
     Label3 = label(TabSheet1, "Label3", QStringLiteral("O importante é ter o arquivo para recuperar os dados, caso necessário."),
-                   QPoint(12, 160), advice);
+                   QPoint(12, 164), advice);
 
     // "Restauração".
     Label4 = label(TabSheet2, "Label4", QStringLiteral("Data do Backup"), QPoint(40, 26), uiFont(QStringLiteral("Segoe UI"), 16));
