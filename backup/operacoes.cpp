@@ -230,26 +230,41 @@ QString diferencas(const db::Census& banco, const db::Census& copia, bool estave
     return {};
 }
 
-// Restores a backup file into a new scratch database beside the live one,
+// Restores a backup file into a new database beside the live one and checks
+// it; when either fails, nothing of it is left, and `depois` tells the user
+// what to do. Answers its name and what it holds.
+std::pair<QString, db::Census> restaurarAoLado(const Banco& banco, const QString& arquivo, const QString& meio, const QString& etapa,
+                                               const Progresso& progresso, const QString& seFalhar, const QString& deOnde,
+                                               const QString& depois) {
+    const QString& d = banco.local.path;
+    const QString novo = nomeTemporario(banco, d, meio, extensaoDoBanco(d));
+    try {
+        servicos(banco).restore(arquivo, novo, db::ServiceManager::RestoreMode::Create, acompanhar(progresso, etapa));
+    } catch (const db::Error& e) {
+        descartar(banco, novo);
+        throw Falha(seFalhar + depois, e.message());
+    }
+    try {
+        return {novo, conferirRestaurado(banco, novo, deOnde)};
+    } catch (const Falha& f) {
+        descartar(banco, novo);
+        throw Falha(f.mensagem() + depois, f.doServidor());
+    }
+}
+
+const QString kNaoConcluida = QStringLiteral("A restauração não foi concluída.");
+const QString kNadaMudou = QStringLiteral(" O banco de dados não foi alterado. Confira o arquivo de backup e tente de novo.");
+
+// Restores a backup file into a scratch database beside the live one,
 // counts it and drops it again.
 db::Census conferirBackup(const Banco& banco, const QString& arquivo, const Progresso& progresso) {
     const QString& d = banco.local.path;
     if (banco.nesteComputador) exigirEspaco(pastaDe(d), QFileInfo(d).size(), QStringLiteral("conferir o backup"));
-    const QString rascunho = nomeTemporario(banco, d, QStringLiteral(".conferencia-"), extensaoDoBanco(d));
-    try {
-        servicos(banco).restore(arquivo, rascunho, db::ServiceManager::RestoreMode::Create, acompanhar(progresso, kEtapaConferencia));
-    } catch (const db::Error& e) {
-        descartar(banco, rascunho);
-        throw Falha(QStringLiteral("O backup não pôde ser restaurado para conferência."), e.message());
-    }
-    try {
-        const db::Census censo = conferirRestaurado(banco, rascunho, QStringLiteral("conferência"));
-        descartar(banco, rascunho);
-        return censo;
-    } catch (...) {
-        descartar(banco, rascunho);
-        throw;
-    }
+    const auto [rascunho, censo] = restaurarAoLado(banco, arquivo, QStringLiteral(".conferencia-"), kEtapaConferencia, progresso,
+                                                   QStringLiteral("O backup não pôde ser restaurado para conferência."),
+                                                   QStringLiteral("conferência"), QString());
+    descartar(banco, rascunho);
+    return censo;
 }
 
 // The database backed up into `arquivo` and conferred: restored, counted and
@@ -344,14 +359,10 @@ Restaurado restaurarNesteComputador(const Banco& banco, const QString& arquivo, 
     exigirEspaco(pastaDe(d).isEmpty() ? QStringLiteral(".") : pastaDe(d),
                  std::max(haviaBanco ? QFileInfo(d).size() : 0, QFileInfo(arquivo).size()), QStringLiteral("restaurar os dados"));
 
-    const QString novo = nomeTemporario(banco, d, QStringLiteral(".restauracao-"), extensaoDoBanco(d));
+    const auto [novo, censo] = restaurarAoLado(banco, arquivo, QStringLiteral(".restauracao-"), kEtapaRestauracao, progresso,
+                                               kNaoConcluida, QDir::toNativeSeparators(arquivo), kNadaMudou);
     Provisorio provisorio(banco, novo);
-    try {
-        servicos(banco).restore(arquivo, novo, db::ServiceManager::RestoreMode::Create, acompanhar(progresso, kEtapaRestauracao));
-    } catch (const db::Error& e) {
-        throw Falha(QStringLiteral("A restauração não foi concluída; o banco de dados não foi alterado."), e.message());
-    }
-    exigirTabelasDoPrograma(conferirRestaurado(banco, novo, QDir::toNativeSeparators(arquivo)), arquivo);
+    exigirTabelasDoPrograma(censo, arquivo);
     if (haviaBanco) QFile::setPermissions(novo, QFile::permissions(d));
 
     Restaurado feito;
@@ -404,34 +415,33 @@ void exigirSemOutrasConexoes(const Banco& banco) {
 // is backed up beside it (conferred); only then is it replaced.
 Restaurado restaurarNoServidor(const Banco& banco, const QString& arquivo, const Progresso& progresso) {
     exigirSemOutrasConexoes(banco);
-    const QString rascunho = nomeTemporario(banco, banco.local.path, QStringLiteral(".restauracao-"), extensaoDoBanco(banco.local.path));
-    try {
-        servicos(banco).restore(arquivo, rascunho, db::ServiceManager::RestoreMode::Create, acompanhar(progresso, kEtapaRestauracao));
-    } catch (const db::Error& e) {
-        descartar(banco, rascunho);
-        throw Falha(QStringLiteral("A restauração não foi concluída; o banco de dados não foi alterado."), e.message());
-    }
-    try {
-        exigirTabelasDoPrograma(conferirRestaurado(banco, rascunho, arquivo), arquivo);
-    } catch (...) {
-        descartar(banco, rascunho);
-        throw;
-    }
+    const auto [rascunho, censo] =
+        restaurarAoLado(banco, arquivo, QStringLiteral(".restauracao-"), kEtapaRestauracao, progresso, kNaoConcluida, arquivo, kNadaMudou);
     descartar(banco, rascunho);
+    exigirTabelasDoPrograma(censo, arquivo);
 
     Restaurado feito;
-    feito.copiaDeSeguranca = backupConferido(banco, nomeDaCopiaDeSeguranca(banco, QStringLiteral(".gbk")), progresso, kEtapaCopiaDeSeguranca);
-    const QString guardado = banco.local.withPath(feito.copiaDeSeguranca).name();
+    try {
+        feito.copiaDeSeguranca = banco.local.withPath(backupConferido(banco, nomeDaCopiaDeSeguranca(banco, QStringLiteral(".gbk")),
+                                                                      progresso, kEtapaCopiaDeSeguranca))
+                                     .name();
+    } catch (const Falha& f) {
+        throw Falha(QStringLiteral("O backup de segurança do banco atual não pôde ser feito, por isso nada foi restaurado. ") +
+                        f.mensagem(),
+                    f.doServidor());
+    }
     exigirSemOutrasConexoes(banco);
+    const QString guardado = QStringLiteral(" O banco de dados anterior está guardado em %1: restaure-o com \"Escolher arquivo…\" "
+                                            "(ou pravolin-cli restaurar --arquivo).")
+                                 .arg(feito.copiaDeSeguranca);
     try {
         servicos(banco).restore(arquivo, banco.local.path, db::ServiceManager::RestoreMode::Replace, acompanhar(progresso, kEtapaRestauracao));
         exigirTabelasDoPrograma(conferirRestaurado(banco, banco.local.path, arquivo), arquivo);
     } catch (const Falha& f) {
-        throw Falha(f.mensagem() + QStringLiteral(" O banco de dados anterior está guardado em %1.").arg(guardado), f.doServidor());
+        throw Falha(f.mensagem() + guardado, f.doServidor());
     } catch (const db::Error& e) {
-        throw Falha(QStringLiteral("A restauração não foi concluída. O banco de dados anterior está guardado em %1.").arg(guardado), e.message());
+        throw Falha(kNaoConcluida + guardado, e.message());
     }
-    feito.copiaDeSeguranca = guardado;
     return feito;
 }
 

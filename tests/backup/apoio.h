@@ -28,6 +28,11 @@ inline void preencher(const QString& banco, int recibos) {
                        {{"ID_EMITENTE", emitente}, {"EMITENTE", QStringLiteral("PADARIA SÃO JOÃO")}, {"FOTO_MARC", logo()}});
 }
 
+// One receipt more, committed: what a backup taken before it does not hold.
+inline void acrescentarRecibo(const QString& banco, const QString& emitente = QStringLiteral("DEPOIS DO BACKUP")) {
+    testenv::execute(banco, QStringLiteral("INSERT INTO RECIBOS (ID_RECIBO, EMITENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), '%1')").arg(emitente));
+}
+
 inline qint64 contar(const QString& banco, const QString& tabela) {
     return testenv::queryValue(banco, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toLongLong();
 }

@@ -284,7 +284,7 @@ private slots:
     void restauracaoMensagensEmOrdem() {
         apoio::preencher(banco(), 200);
         backup::fazerBackup(backup::bancoConfigurado(), QDate::currentDate(), {});
-        testenv::execute(banco(), QStringLiteral("INSERT INTO RECIBOS (ID_RECIBO, EMITENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'DEPOIS DO BACKUP')"));
+        apoio::acrescentarRecibo(banco());
         mostrarRestauracao();
         digitarData(hoje());
         Respostas respostas;

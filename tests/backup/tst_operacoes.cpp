@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(apoio::resumo(copia), apoio::resumo(arquivo));
 
         const QByteArray primeiro = apoio::resumo(arquivo);
-        testenv::execute(banco(), QStringLiteral("INSERT INTO RECIBOS (ID_RECIBO, EMITENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'MAIS UM')"));
+        apoio::acrescentarRecibo(banco(), QStringLiteral("MAIS UM"));
         QCOMPARE(backup::fazerBackup(b, kNatal, {}), arquivo);
         QVERIFY(apoio::resumo(arquivo) != primeiro);
         backup::copiar(arquivo, copia);
@@ -138,7 +138,7 @@ private slots:
         const QStringList doBackup = apoio::retrato(banco());
         const backup::Banco b = backup::bancoConfigurado();
         const QString arquivo = backup::fazerBackup(b, kNatal, {});
-        testenv::execute(banco(), QStringLiteral("INSERT INTO RECIBOS (ID_RECIBO, EMITENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'DEPOIS DO BACKUP')"));
+        apoio::acrescentarRecibo(banco());
         QCOMPARE(apoio::contar(banco(), "RECIBOS"), 501);
 
         const backup::Restaurado feito = backup::restaurar(b, arquivo, {});
@@ -241,7 +241,7 @@ private slots:
         saida.close();
         if (caso == "outro") ruim = backupDeOutroSistema();
         if (caso == "nenhum") QFile::remove(ruim);
-        testenv::execute(banco(), QStringLiteral("INSERT INTO RECIBOS (ID_RECIBO, EMITENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'DEPOIS DO BACKUP')"));
+        apoio::acrescentarRecibo(banco());
         const QStringList vivo = apoio::retrato(banco());
         const QStringList arquivos = apoio::arquivos(pasta());
         const QByteArray antes = apoio::resumo(banco());

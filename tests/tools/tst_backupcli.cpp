@@ -107,7 +107,7 @@ private slots:
     void restaurarPorData() {
         QCOMPARE(executar({"backup"}).codigo, 0);
         const QStringList doBackup = apoio::retrato(banco());
-        testenv::execute(banco(), QStringLiteral("INSERT INTO RECIBOS (ID_RECIBO, EMITENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'DEPOIS DO BACKUP')"));
+        apoio::acrescentarRecibo(banco());
         const auto r = executar({"restaurar", "--data", hoje().toString(QStringLiteral("dd/MM/yy"))});
         QVERIFY2(r.codigo == 0, qPrintable(r.err));
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Banco de dados restaurado de (.+): (.+)\nO banco de dados anterior foi guardado em: (.+)\n$"))
