@@ -148,18 +148,9 @@ bool TFRusuario::senhaConfere(const QString& typed) {
 
 void TFRusuario::guardarHash(const QString& typed) {
     db::Query* usuarios = Datamodule1->Usuarios;
-    if (!usuarios->hasField(QStringLiteral("SENHA_HASH"))) {
-        const qint64 codigo = usuarios->fieldByName(QStringLiteral("CODIGO")).asInteger();
-        const QStringList sql = usuarios->sql();
-        usuarios->close();
-        usuarios->setSql(sql);  // lets go of the table before it changes
-        Datamodule1->ensurePasswordHashColumn();
-        usuarios->open();
-        usuarios->locate(QStringLiteral("CODIGO"), codigo);
-    }
+    Datamodule1->ensurePasswordHashColumn();
     usuarios->edit();
-    usuarios->fieldByName(QStringLiteral("SENHA_HASH")).setAsString(data::hashSenha(typed));
-    usuarios->fieldByName(QStringLiteral("SENHA")).clear();
+    Datamodule1->escreverSenha(typed);
     usuarios->post();
     usuarios->applyUpdates();
     Datamodule1->Tra->commitRetaining();

@@ -1,6 +1,7 @@
 #include "data/datamodule.h"
 
 #include "data/schema.h"
+#include "data/senha.h"
 #include "data/settings.h"
 
 TDatamodule1* Datamodule1 = nullptr;
@@ -71,6 +72,21 @@ void TDatamodule1::DataModuleCreate() {
 }
 
 void TDatamodule1::ensurePasswordHashColumn() {
+    // Every statement of Usuarios selects every column: an open query without
+    // the column is a table without it.
+    Usuarios->open();
+    if (Usuarios->hasField(QStringLiteral("SENHA_HASH"))) return;
+    const qint64 codigo = Usuarios->isEmpty() ? 0 : Usuarios->fieldByName(QStringLiteral("CODIGO")).asInteger();
+    const QStringList sql = Usuarios->sql();
+    Usuarios->close();
+    Usuarios->setSql(sql);  // lets go of the table before it changes
     Base->execute(QStringLiteral("ALTER TABLE USUARIO ADD SENHA_HASH VARCHAR(128)"));
     Tra->commitRetaining();
+    Usuarios->open();
+    Usuarios->locate(QStringLiteral("CODIGO"), codigo);
+}
+
+void TDatamodule1::escreverSenha(const QString& senha) {
+    Usuarios->fieldByName(QStringLiteral("SENHA_HASH")).setAsString(data::hashSenha(senha));
+    Usuarios->fieldByName(QStringLiteral("SENHA")).clear();
 }

@@ -17,8 +17,14 @@ public:
     // Reads CaminhoBD and the database account from "Arquivo.ini"; does not connect.
     void DataModuleCreate();
 
-    // Adds the password hash column to a USUARIO table made without it.
+    // Opens Usuarios if it is closed, and gives USUARIO its password hash
+    // column when the database was made without it (Usuarios is then opened
+    // again on the account it was on).
     void ensurePasswordHashColumn();
+    // Writes a new password into the current account of Usuarios, which is
+    // being edited: its Argon2id hash in SENHA_HASH, SENHA emptied. The
+    // login and the account window both store passwords through here.
+    void escreverSenha(const QString& senha);
 
     db::Connection* Base;
     db::Transaction* Tra;

@@ -19,6 +19,7 @@
 #include "widgets/focushighlighter.h"
 #include "widgets/fonts.h"
 #include "widgets/headerbar.h"
+#include "widgets/placing.h"
 #include "widgets/prefixsearch.h"
 #include "widgets/step.h"
 
@@ -36,23 +37,13 @@ namespace {
 const QColor kIssuerLabel(42, 42, 42);
 
 QLabel* label(QWidget* parent, const QString& text, int x, int y, bool semibold = false, const QColor& color = Qt::black) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(uiFont(semibold ? QStringLiteral("Segoe UI Semibold") : QStringLiteral("Segoe UI"), 16));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
+    return placeLabel(parent, text, QPoint(x, y), uiFont(semibold ? QStringLiteral("Segoe UI Semibold") : QStringLiteral("Segoe UI"), 16),
+                      color);
 }
 
 template <typename Box>
 Box* box(QWidget* parent, const char* name, const QRect& r) {
-    auto* b = new Box(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    b->setFont(uiFont(QStringLiteral("Segoe UI"), 16));
-    return b;
+    return placeBox<Box>(parent, name, r, uiFont(QStringLiteral("Segoe UI"), 16));
 }
 
 PanelButton* panelButton(QWidget* parent, const char* name, const QString& caption, const QRect& r, const QColor& color) {
@@ -66,10 +57,10 @@ PanelButton* panelButton(QWidget* parent, const char* name, const QString& capti
 
 }  // namespace
 
-TFRrecibo::TFRrecibo() : Form(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 546)) {
+TFRrecibo::TFRrecibo()
+    : Form(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 546)), barra_(addBottomBar(42), QSize(40, 40), 48, 8, 1) {
     setBackground(QColor(240, 240, 240));
     HeaderBar* header = addHeaderBar(QStringLiteral("EMITIR RECIBOS"));
-    bottomBar_ = addBottomBar(42);
     TDatamodule1* dm = Datamodule1;
 
     rptReport = std::make_unique<reporting::Report>(impressao::modelo(impressao::Folha::Uma));
@@ -137,18 +128,12 @@ TFRrecibo::TFRrecibo() : Form(QStringLiteral("FRrecibo"), QRect(155, 55, 785, 54
     Image2 = printArea("Image2", 44, QStringLiteral("1 recibo/folha"));
     Image3 = printArea("Image3", 196, QStringLiteral("2 recibos/folha"));
 
-    auto toolButton = [this](const char* name, const QString& picture, const QString& hint) {
-        auto* b = new PictureButton(picture, hint, bottomBar_);
-        b->setObjectName(QLatin1String(name));
-        barra_ << b;
-        return b;
-    };
-    BTnovo = toolButton("BTnovo", QStringLiteral("novo"), QStringLiteral("Novo Recibo"));
-    BTalterar = toolButton("BTalterar", QStringLiteral("alterar"), QStringLiteral("Alterar Recibo"));
-    BTexcluir = toolButton("BTexcluir", QStringLiteral("excluir"), QStringLiteral("Excluir Recibo"));
-    BTconsultar = toolButton("BTconsultar", QStringLiteral("consultar"), QStringLiteral("Localizar Recibo"));
-    BTsalvar = toolButton("BTsalvar", QStringLiteral("salvar"), QStringLiteral("Salvar Recibo"));
-    BTcancelar = toolButton("BTcancelar", QStringLiteral("cancelar"), QStringLiteral("Cancelar Recibo"));
+    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), QStringLiteral("Novo Recibo"));
+    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), QStringLiteral("Alterar Recibo"));
+    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), QStringLiteral("Excluir Recibo"));
+    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), QStringLiteral("Localizar Recibo"));
+    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), QStringLiteral("Salvar Recibo"));
+    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), QStringLiteral("Cancelar Recibo"));
 
     // Bindings.
     DBtipo->bind(dm->DSrecibos, QStringLiteral("TIPO"));
@@ -233,31 +218,17 @@ void TFRrecibo::reabrir(db::Query* query, const QStringList& sql) {
     query->open();
 }
 
-void TFRrecibo::arrumarBarra() {
-    // Right-aligned, in their order, only the visible ones.
-    int right = bottomBar_->width() - 8;
-    for (int i = int(barra_.size()) - 1; i >= 0; --i) {
-        QWidget* b = barra_[i];
-        if (b->isHidden()) continue;
-        b->setGeometry(right - 40, 1, 40, 40);
-        right -= 48;
-    }
-}
-
 void TFRrecibo::estadoinicial() {
-    for (QWidget* b : {BTnovo, BTalterar, BTexcluir, BTconsultar}) b->setVisible(true);
-    for (QWidget* b : {BTsalvar, BTcancelar}) b->setVisible(false);
+    barra_.showOnly({BTnovo, BTalterar, BTexcluir, BTconsultar});
     for (QWidget* w : impressao_) w->setVisible(true);
     for (QWidget* w : caixas_) w->setEnabled(false);
     DBcpfcnpjcliente->setEnabled(false);
-    arrumarBarra();
 }
 
 void TFRrecibo::restaura() {
-    for (QWidget* b : barra_) b->setVisible(b->isHidden());
-    for (QWidget* w : impressao_) w->setVisible(w->isHidden());
-    for (QWidget* w : caixas_) w->setEnabled(!w->isEnabled());
-    arrumarBarra();
+    barra_.flip();
+    flipVisible(impressao_);
+    flipEnabled(caixas_);
 }
 
 void TFRrecibo::legenda() {

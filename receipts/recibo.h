@@ -1,5 +1,6 @@
 #pragma once
 #include "widgets/form.h"
+#include "widgets/toolbar.h"
 
 #include <QList>
 #include <memory>
@@ -89,12 +90,10 @@ private:
     void DBvalorExit();
     void DBclienteKeyDown();
     void reabrir(db::Query* query, const QStringList& sql);
-    void arrumarBarra();
 
-    QList<QWidget*> barra_;       // the six toolbar buttons
     QList<QWidget*> impressao_;   // the print area
     QList<QWidget*> caixas_;      // the eight data boxes
-    QWidget* bottomBar_ = nullptr;
+    widgets::Toolbar barra_;
 };
 
 extern TFRrecibo* FRrecibo;

@@ -1,13 +1,168 @@
 #include "registers/cadastro.h"
 
+#include "data/datamodule.h"
+#include "dialogs/mensagens.h"
+#include "registers/consultacli.h"
 #include "widgets/buttons.h"
-#include "widgets/colors.h"
+#include "widgets/dbedit.h"
+#include "widgets/dblookupcombo.h"
+#include "widgets/entermovesfocus.h"
+#include "widgets/focushighlighter.h"
+#include "widgets/fonts.h"
 #include "widgets/headerbar.h"
+#include "widgets/placing.h"
+#include "widgets/step.h"
 
 TFRcadastro* FRcadastro = nullptr;
 
-TFRcadastro::TFRcadastro() : Form(QStringLiteral("FRcadastro"), QRect(154, 2, 790, 546)) {
+using namespace widgets;
+
+TFRcadastro::TFRcadastro()
+    : Form(QStringLiteral("FRcadastro"), QRect(154, 2, 790, 546)), barra_(addBottomBar(44), QSize(48, 42), 48, 8, 1) {
     setBackground(QColor(240, 240, 240));
-    addHeaderBar(QStringLiteral("CADASTRO DE CLIENTES E FORNECEDORES"), 34, 16, QStringLiteral("Segoe UI"));
-    addBottomBar(44);
+    HeaderBar* header = addHeaderBar(QStringLiteral("CADASTRO DE CLIENTES E FORNECEDORES"), 34, 16, QStringLiteral("Segoe UI"));
+    TDatamodule1* dm = Datamodule1;
+
+    const QFont font = uiFont(QStringLiteral("Segoe UI"), 16);
+    // A label over its box; the label 22 pixels above the box.
+    auto campo = [&](const QString& rotulo, const char* name, const QRect& place) {
+        placeLabel(this, rotulo, place.topLeft() - QPoint(0, 22), font);
+        return placeBox<DBEdit>(this, name, place, font);
+    };
+    DBEdit1 = campo(QStringLiteral("Id"), "DBEdit1", QRect(20, 70, 80, 28));
+    DBEdit2 = campo(QStringLiteral("Nome/Razão Social"), "DBEdit2", QRect(110, 70, 420, 28));
+    placeLabel(this, QStringLiteral("Física / Jurídica"), QPoint(540, 48), font);
+    DBtipo = placeBox<DBLookupCombo>(this, "DBtipo", QRect(540, 70, 230, 28), font);
+    DBEdit14 = campo(QStringLiteral("CPF"), "DBEdit14", QRect(20, 140, 180, 28));
+    DBEdit4 = campo(QStringLiteral("CNPJ"), "DBEdit4", QRect(210, 140, 220, 28));
+    DBEdit13 = campo(QStringLiteral("Data Nascimento/Abertura"), "DBEdit13", QRect(440, 140, 200, 28));
+    DBEdit3 = campo(QStringLiteral("email"), "DBEdit3", QRect(20, 210, 420, 28));
+    DBEdit5 = campo(QStringLiteral("Telefone 1"), "DBEdit5", QRect(450, 210, 155, 28));
+    DBEdit6 = campo(QStringLiteral("Telefone 2"), "DBEdit6", QRect(615, 210, 155, 28));
+    DBEdit8 = campo(QStringLiteral("Endereço"), "DBEdit8", QRect(20, 280, 500, 28));
+    DBEdit9 = campo(QStringLiteral("Bairro"), "DBEdit9", QRect(530, 280, 240, 28));
+    DBEdit11 = campo(QStringLiteral("Cidade"), "DBEdit11", QRect(20, 350, 400, 28));
+    DBEdit12 = campo(QStringLiteral("Estado"), "DBEdit12", QRect(430, 350, 70, 28));
+    DBEdit10 = campo(QStringLiteral("Cep"), "DBEdit10", QRect(510, 350, 140, 28));
+    DBEdit7 = campo(QStringLiteral("Observações"), "DBEdit7", QRect(20, 420, 750, 28));
+    for (DBEdit* upper : {DBEdit2, DBEdit8, DBEdit9, DBEdit11, DBEdit12}) upper->setCharCase(CharCase::Upper);
+    DBEdit3->setCharCase(CharCase::Lower);
+
+    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), QStringLiteral("Novo Cadastro"));
+    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), QStringLiteral("Editar Cadastro"));
+    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), QStringLiteral("Excluir Cadastro"));
+    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), QStringLiteral("Localizar Cadastro"));
+    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), QStringLiteral("Salvar Cadastro"));
+    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), QStringLiteral("Cancelar Cadastro"));
+
+    const QList<std::pair<DBEdit*, const char*>> colunas = {
+        {DBEdit1, "ID_CLIENTE"}, {DBEdit2, "CLIENTE"},   {DBEdit14, "CPF"},      {DBEdit4, "CNPJ"},  {DBEdit3, "EMAIL"},
+        {DBEdit13, "DATANASCIMENTO"}, {DBEdit5, "TELEFONE"}, {DBEdit6, "TELEFONE2"}, {DBEdit8, "ENDERECO"},
+        {DBEdit9, "BAIRRO"},     {DBEdit11, "CIDADE"},  {DBEdit12, "UF"},       {DBEdit10, "CEP"},  {DBEdit7, "OBS"}};
+    for (const auto& [box, column] : colunas) box->bind(dm->DSclientes, QLatin1String(column));
+    DBtipo->bind(dm->DSclientes, QStringLiteral("CLASSIFICACAO"));
+    DBtipo->setListSource(dm->DStipo2, QStringLiteral("TIPO2"), QStringLiteral("TIPO2"));
+
+    // Tab order as the user fills a client in.
+    const QList<QWidget*> ordem = {DBEdit1, DBEdit2, DBtipo, DBEdit14, DBEdit4, DBEdit3, DBEdit13, DBEdit5,
+                                   DBEdit6, DBEdit8, DBEdit9, DBEdit11, DBEdit12, DBEdit10, DBEdit7};
+    for (QWidget* w : ordem) w->setFocusPolicy(Qt::StrongFocus);
+    for (int i = 0; i + 1 < ordem.size(); ++i) setTabOrder(ordem[i], ordem[i + 1]);
+    caixas_ = ordem.mid(1);
+    DBEdit1->setEnabled(false);
+    enableEnterMovesFocus(this);
+    highlightFocus(this);
+
+    connect(header, &HeaderBar::closeClicked, this, [this] { runStep([this] { BTfecharClick(); }); });
+    onClick(BTnovo, this, [this] { BTnovoClick(); });
+    onClick(BTalterar, this, [this] { BTalterarClick(); });
+    onClick(BTsalvar, this, [this] { BTsalvarClick(); });
+    onClick(BTcancelar, this, [this] { BTcancelarClick(); });
+    onClick(BTexcluir, this, [this] { BTexcluirClick(); });
+    onClick(BTconsultar, this, [this] { BTconsultarClick(); });
+    DBtipo->onExit = [this] { DBtipoExit(); };
+
+    modoConsulta();
 }
+
+void TFRcadastro::modoConsulta() {
+    barra_.showOnly({BTnovo, BTalterar, BTexcluir, BTconsultar});
+    for (QWidget* w : caixas_) w->setEnabled(false);
+}
+
+void TFRcadastro::restaura() {
+    barra_.flip();
+    flipEnabled(caixas_);
+}
+
+void TFRcadastro::FormShow() {
+    TDatamodule1* dm = Datamodule1;
+    modoConsulta();
+    db::Query* clientes = dm->Clientes;
+    clientes->close();
+    clientes->setSql(todosOsClientes());
+    clientes->open();
+    dm->Tipo2->open();
+}
+
+void TFRcadastro::FormClose() {
+    db::Query* clientes = Datamodule1->Clientes;
+    if (clientes->isEditing()) clientes->cancel();
+    modoConsulta();
+}
+
+void TFRcadastro::BTnovoClick() {
+    db::Query* clientes = Datamodule1->Clientes;
+    clientes->insert();
+    clientes->fieldByName(QStringLiteral("CLASSIFICACAO")).setAsString(fisica());
+    restaura();
+    DBEdit4->setEnabled(false);
+    focusBox(DBEdit2);
+}
+
+void TFRcadastro::BTalterarClick() {
+    Datamodule1->Clientes->edit();
+    restaura();
+    focusBox(DBEdit2);
+}
+
+void TFRcadastro::DBtipoExit() {
+    db::Query* clientes = Datamodule1->Clientes;
+    const bool pessoa = DBtipo->text() == fisica();
+    if (!clientes->isEditing()) clientes->edit();
+    clientes->fieldByName(pessoa ? QStringLiteral("CNPJ") : QStringLiteral("CPF")).clear();
+    DBEdit4->setEnabled(!pessoa);
+    DBEdit14->setEnabled(pessoa);
+    focusBox(pessoa ? DBEdit14 : DBEdit4);
+}
+
+void TFRcadastro::BTsalvarClick() {
+    if (DBEdit2->text().isEmpty()) {
+        FRmensagem5->showModal();
+        focusBox(DBEdit2);
+        return;
+    }
+    db::Query* clientes = Datamodule1->Clientes;
+    clientes->edit();
+    clientes->post();
+    clientes->applyUpdates();
+    Datamodule1->Tra->commitRetaining();
+    FRmensagem1->showModal();
+    restaura();
+    DBEdit14->setEnabled(false);
+    DBEdit4->setEnabled(false);
+}
+
+void TFRcadastro::BTcancelarClick() {
+    Datamodule1->Clientes->cancel();
+    restaura();
+    DBEdit14->setEnabled(false);
+    DBEdit4->setEnabled(false);
+}
+
+void TFRcadastro::BTexcluirClick() {
+    db::Query* clientes = Datamodule1->Clientes;
+    if (clientes->isOpen() && !clientes->isEmpty()) FRmensagem6->showModal();
+}
+
+void TFRcadastro::BTconsultarClick() { FRconsultacli->showModal(); }

@@ -1,11 +1,71 @@
 #pragma once
+// CADASTRO DE CLIENTES E FORNECEDORES: the register of the people and
+// companies receipts are made out to. Every box is bound to the current row
+// of the shared client query; the main window's "CADASTROS" opens it.
 #include "widgets/form.h"
+#include "widgets/toolbar.h"
 
-// CADASTRO DE CLIENTES E FORNECEDORES
+#include <QList>
+
+namespace widgets {
+class DBEdit;
+class DBLookupCombo;
+class PictureButton;
+}  // namespace widgets
+
 class TFRcadastro : public widgets::Form {
     Q_OBJECT
 public:
     TFRcadastro();
+
+    widgets::DBEdit* DBEdit1;         // ID_CLIENTE, never typed in
+    widgets::DBEdit* DBEdit2;         // CLIENTE
+    widgets::DBLookupCombo* DBtipo;   // CLASSIFICACAO, from TIPO2
+    widgets::DBEdit* DBEdit14;        // CPF
+    widgets::DBEdit* DBEdit4;         // CNPJ
+    widgets::DBEdit* DBEdit3;         // EMAIL
+    widgets::DBEdit* DBEdit13;        // DATANASCIMENTO
+    widgets::DBEdit* DBEdit5;         // TELEFONE
+    widgets::DBEdit* DBEdit6;         // TELEFONE2
+    widgets::DBEdit* DBEdit8;         // ENDERECO
+    widgets::DBEdit* DBEdit9;         // BAIRRO
+    widgets::DBEdit* DBEdit11;        // CIDADE
+    widgets::DBEdit* DBEdit12;        // UF
+    widgets::DBEdit* DBEdit10;        // CEP
+    widgets::DBEdit* DBEdit7;         // OBS
+    widgets::PictureButton* BTnovo;
+    widgets::PictureButton* BTalterar;
+    widgets::PictureButton* BTexcluir;
+    widgets::PictureButton* BTconsultar;
+    widgets::PictureButton* BTsalvar;
+    widgets::PictureButton* BTcancelar;
+
+    void BTnovoClick();
+    void BTalterarClick();
+    void BTsalvarClick();
+    void BTcancelarClick();
+    void BTexcluirClick();
+    void BTconsultarClick();
+    void BTfecharClick() { close(); }
+    void DBtipoExit();
+    void restaura();
+
+    // The one classification the program knows: a natural person, who has a
+    // CPF; every other classification is a company, which has a CNPJ.
+    static QString fisica() { return QStringLiteral("FÍSICA"); }
+
+protected:
+    void FormShow() override;
+    // Closing while a row is being inserted or edited drops the change, so
+    // that the shared client query is left clean for the other windows.
+    void FormClose() override;
+
+private:
+    // Browse mode: the browse buttons, every box disabled.
+    void modoConsulta();
+
+    widgets::Toolbar barra_;
+    QList<QWidget*> caixas_;  // the thirteen boxes and the list that restaura flips
 };
 
 extern TFRcadastro* FRcadastro;

@@ -1,13 +1,151 @@
 #include "registers/cademitente.h"
 
+#include "data/datamodule.h"
+#include "dialogs/mensagens.h"
+#include "receipts/cpfcnpj.h"
+#include "registers/consultaemitente.h"
+#include "registers/imagem.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbimage.h"
+#include "widgets/entermovesfocus.h"
+#include "widgets/focushighlighter.h"
+#include "widgets/fonts.h"
 #include "widgets/headerbar.h"
+#include "widgets/placing.h"
+#include "widgets/step.h"
+
+#include <QLabel>
 
 TFRcademitente* FRcademitente = nullptr;
 
-TFRcademitente::TFRcademitente() : Form(QStringLiteral("FRcademitente"), QRect(153, 55, 790, 546)) {
+using namespace widgets;
+
+TFRcademitente::TFRcademitente()
+    : Form(QStringLiteral("FRcademitente"), QRect(153, 55, 790, 546)), barra_(addBottomBar(44), QSize(48, 42), 48, 8, 1) {
     setBackground(QColor(240, 240, 240));
-    addHeaderBar(QStringLiteral("CADASTRO DO EMITENTE DO RECIBO - EMPRESA OU PROFISSIONAL"), 34, 16, QStringLiteral("Segoe UI"));
-    addBottomBar(44);
+    HeaderBar* header =
+        addHeaderBar(QStringLiteral("CADASTRO DO EMITENTE DO RECIBO - EMPRESA OU PROFISSIONAL"), 34, 16, QStringLiteral("Segoe UI"));
+    TDatamodule1* dm = Datamodule1;
+
+    const QFont font = uiFont(QStringLiteral("Segoe UI"), 16);
+    auto campo = [&](const QString& rotulo, const char* name, const QRect& place) {
+        placeLabel(this, rotulo, place.topLeft() - QPoint(0, 22), font);
+        return placeBox<DBEdit>(this, name, place, font);
+    };
+    DBEdit2 = campo(QStringLiteral("Nome ou Razão Social"), "DBEdit2", QRect(20, 80, 420, 28));
+    DBEdit3 = campo(QStringLiteral("CPF/CNPJ (Digite sem pontos e traços)"), "DBEdit3", QRect(20, 150, 300, 28));
+    DBEdit4 = campo(QStringLiteral("Cidade (Impresso no Recibo junto com a data)"), "DBEdit4", QRect(20, 220, 420, 28));
+    DBEdit2->setCharCase(CharCase::Upper);
+    DBEdit3->setCharCase(CharCase::Lower);
+
+    placeLabel(this, QStringLiteral("Logomarca do Recibo (Opcional)"), QPoint(470, 58), font);
+    DBImage1 = new DBImage(this);
+    DBImage1->setObjectName(QStringLiteral("DBImage1"));
+    DBImage1->setGeometry(470, 80, 292, 197);
+    DBImage1->setAutoFillBackground(true);
+    DBImage1->setPalette(QPalette(Qt::white));
+    FlatSpeedButton1 = new FlatButton(QStringLiteral("Alterar LOGOMARCA"), this);
+    FlatSpeedButton1->setObjectName(QStringLiteral("FlatSpeedButton1"));
+    FlatSpeedButton1->setGeometry(470, 280, 292, 25);
+    FlatSpeedButton1->setFont(uiFont(QStringLiteral("Segoe UI"), 13, true));
+    FlatSpeedButton1->setColors(kHeaderGrey, Qt::white);
+    const QFont dica = uiFont(QStringLiteral("Segoe UI"), 13);
+    for (const auto& [texto, top] : {std::pair{QStringLiteral("Clique no botão ALTERAR - duplo clique"), 312},
+                                     std::pair{QStringLiteral("no quadro acima para alterar a logomarca"), 330}}) {
+        QLabel* l = placeLabel(this, texto, QPoint(470, top), dica);
+        l->setGeometry(470, top, 292, l->height());
+        l->setAlignment(Qt::AlignHCenter);
+    }
+
+    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), QStringLiteral("Novo Cadastro"));
+    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), QStringLiteral("Editar Cadastro"));
+    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), QStringLiteral("Excluir Cadastro"));
+    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), QStringLiteral("Localizar Cadastro"));
+    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), QStringLiteral("Salvar Cadastro"));
+    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), QStringLiteral("Cancelar Cadastro"));
+
+    DBEdit2->bind(dm->DSemitente, QStringLiteral("EMITENTE"));
+    DBEdit3->bind(dm->DSemitente, QStringLiteral("CPFCNPJ"));
+    DBEdit4->bind(dm->DSemitente, QStringLiteral("CIDADE"));
+    DBImage1->bind(dm->DSemitente, QStringLiteral("FOTO_MARC"));
+
+    for (QWidget* w : {static_cast<QWidget*>(DBEdit2), static_cast<QWidget*>(DBEdit3), static_cast<QWidget*>(DBEdit4)})
+        w->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(DBEdit2, DBEdit3);
+    setTabOrder(DBEdit3, DBEdit4);
+    caixas_ = {DBEdit2, DBEdit3, DBEdit4, DBImage1};
+    enableEnterMovesFocus(this);
+    highlightFocus(this);
+
+    connect(header, &HeaderBar::closeClicked, this, [this] { runStep([this] { BTfecharClick(); }); });
+    onClick(BTnovo, this, [this] { BTnovoClick(); });
+    onClick(BTalterar, this, [this] { BTalterarClick(); });
+    onClick(BTsalvar, this, [this] { BTsalvarClick(); });
+    onClick(BTcancelar, this, [this] { BTcancelarClick(); });
+    // Issuers keep their receipts' printed data: "Excluir Cadastro" deletes nothing.
+    connect(BTconsultar, &ClickableArea::doubleClicked, this, [this] { runStep([this] { BTconsultarDblClick(); }); });
+    onClick(FlatSpeedButton1, this, [this] { FlatSpeedButton1Click(); });
+    DBEdit3->onExit = [this] { DBEdit3Exit(); };
+
+    modoConsulta();
 }
+
+void TFRcademitente::modoConsulta() {
+    barra_.showOnly({BTnovo, BTalterar, BTexcluir, BTconsultar});
+    for (QWidget* w : caixas_) w->setEnabled(false);
+}
+
+void TFRcademitente::restaura() {
+    barra_.flip();
+    flipEnabled(caixas_);
+}
+
+void TFRcademitente::FormShow() {
+    modoConsulta();
+    // An open issuer query keeps its text and its row: the register shows
+    // the issuer that was current.
+    Datamodule1->Emitente->open();
+}
+
+void TFRcademitente::FormClose() {
+    db::Query* emitente = Datamodule1->Emitente;
+    if (emitente->isEditing()) emitente->cancel();
+    modoConsulta();
+}
+
+void TFRcademitente::BTnovoClick() {
+    Datamodule1->Emitente->insert();
+    restaura();
+    focusBox(DBEdit2);
+}
+
+void TFRcademitente::BTalterarClick() {
+    Datamodule1->Emitente->edit();
+    restaura();
+    focusBox(DBEdit2);
+}
+
+void TFRcademitente::DBEdit3Exit() {
+    const QString formatted = cpfcnpj::formatar(DBEdit3->text());
+    if (formatted != DBEdit3->text()) DBEdit3->setTypedText(formatted);
+}
+
+void TFRcademitente::BTsalvarClick() {
+    db::Query* emitente = Datamodule1->Emitente;
+    emitente->edit();
+    emitente->post();
+    emitente->applyUpdates();
+    Datamodule1->Tra->commitRetaining();
+    FRmensagem9->showModal();
+    restaura();
+}
+
+void TFRcademitente::BTcancelarClick() {
+    Datamodule1->Emitente->cancel();
+    restaura();
+}
+
+void TFRcademitente::BTconsultarDblClick() { FRconsultaemitente->showModal(); }
+void TFRcademitente::FlatSpeedButton1Click() { FRimagem->showModal(); }

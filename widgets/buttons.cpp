@@ -67,12 +67,36 @@ void PanelButton::setColors(const QColor& background, const QColor& text) {
     update();
 }
 
+void PanelButton::setGradient(const QColor& top, const QColor& bottom) {
+    gradientTop_ = top;
+    gradientBottom_ = bottom;
+    update();
+}
+
+void PanelButton::setGlyph(const QString& glyph) {
+    glyph_ = glyph;
+    update();
+}
+
 void PanelButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), hovered() ? background_.lighter(112) : background_);
+    if (gradientTop_.isValid()) {
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, hovered() ? gradientTop_.lighter(112) : gradientTop_);
+        g.setColorAt(1, hovered() ? gradientBottom_.lighter(112) : gradientBottom_);
+        p.fillRect(rect(), g);
+    } else {
+        p.fillRect(rect(), hovered() ? background_.lighter(112) : background_);
+    }
+    QRect captionArea = rect();
+    if (!glyph_.isEmpty()) {
+        const int side = std::max(8, height() - 14);
+        p.drawPixmap(QRect(6, (height() - side) / 2, side, side), picture(glyph_, side));
+        captionArea.setLeft(6 + side);
+    }
     p.setPen(text_);
     p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, caption_);
+    p.drawText(captionArea, Qt::AlignCenter, caption_);
     if (hasFocus()) {
         QPen pen(text_, 1, Qt::DotLine);
         p.setPen(pen);

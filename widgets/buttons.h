@@ -61,6 +61,10 @@ public:
     void setCaption(const QString& caption) { caption_ = caption; update(); }
     QString caption() const { return caption_; }
     void setColors(const QColor& background, const QColor& text);
+    // A vertical gradient from top to bottom instead of the plain background.
+    void setGradient(const QColor& top, const QColor& bottom);
+    // A picture at the left end; the caption is centred in the rest.
+    void setGlyph(const QString& picture);
     QColor background() const { return background_; }
     QColor textColor() const { return text_; }
 
@@ -72,6 +76,8 @@ private:
     QString caption_;
     QColor background_ = Qt::gray;
     QColor text_ = Qt::white;
+    QColor gradientTop_, gradientBottom_;
+    QString glyph_;
 };
 
 // A flat button with a caption and an optional picture above it: the menu

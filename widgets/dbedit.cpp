@@ -67,7 +67,7 @@ void DBEdit::updateRecord() {
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
-    if (!isExitReason(event->reason())) {
+    if (!isExit(this, event->reason())) {
         QLineEdit::focusOutEvent(event);
         return;
     }

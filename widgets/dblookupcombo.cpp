@@ -91,7 +91,7 @@ void DBLookupCombo::keyPressEvent(QKeyEvent* event) {
 
 void DBLookupCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (onExit && isExitReason(event->reason())) runStep(onExit);
+    if (onExit && isExit(this, event->reason())) runStep(onExit);
 }
 
 }  // namespace widgets

@@ -64,4 +64,6 @@ QWidget* nextInTabOrder(QWidget* window, QWidget* from) {
     return nullptr;
 }
 
+void focusBox(QWidget* box) { box->setFocus(Qt::TabFocusReason); }
+
 }  // namespace widgets

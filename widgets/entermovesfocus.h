@@ -9,5 +9,8 @@ namespace widgets {
 void enableEnterMovesFocus(QWidget* window);
 // The next control after from in the window's tab order that takes the focus.
 QWidget* nextInTabOrder(QWidget* window, QWidget* from);
+// Puts the focus in a box as Enter and Tab do: its text selected, so that
+// what the user types replaces it.
+void focusBox(QWidget* box);
 
 }  // namespace widgets

@@ -7,8 +7,8 @@
 
 namespace widgets {
 
-bool isExitReason(Qt::FocusReason reason) {
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+bool isExit(const QWidget* box, Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && box->isEnabled();
 }
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
@@ -31,7 +31,7 @@ void TextBox::setPasswordChar(QChar c) {
 
 void TextBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (onExit && isExitReason(event->reason())) runStep(onExit);
+    if (onExit && isExit(this, event->reason())) runStep(onExit);
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }

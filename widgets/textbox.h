@@ -7,9 +7,11 @@ namespace widgets {
 
 enum class CharCase { Normal, Upper, Lower };
 
-// Whether a focus change counts as leaving a box: moving to another control
-// of the same window does; the window losing its activation does not.
-bool isExitReason(Qt::FocusReason reason);
+// Whether the focus leaving a box counts as leaving it: moving to another
+// control of the same window does; the window losing its activation does
+// not, nor does the box being disabled under the focus (a window going back
+// to browse mode), which is the window's doing, not the user's.
+bool isExit(const QWidget* box, Qt::FocusReason reason);
 
 // A plain text box: converts typed letters to upper or lower case and runs
 // its exit step when the focus moves to another control.

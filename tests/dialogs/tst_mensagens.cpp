@@ -43,18 +43,6 @@ bool centred(const QRect& inner, const QRect& outer) {
     return qAbs(left - right) <= 1 && qAbs(top - bottom) <= 1;
 }
 
-// A second connection of its own, with a transaction left open: what another
-// user of the same database holds.
-class OtherUser : testenv::SecondConnection {
-public:
-    explicit OtherUser(const QString& database) : SecondConnection(database) {}
-    ~OtherUser() {
-        transaction.rollback();
-        connection.close();
-    }
-    void execute(const QString& sql) { connection.execute(sql); }
-};
-
 }  // namespace
 
 class TestMensagens : public QObject {
@@ -222,9 +210,9 @@ private slots:
         q->open();
         if (rows) QCOMPARE(q->fieldByName(key).asInteger(), 1);
 
-        std::unique_ptr<OtherUser> other;
+        std::unique_ptr<testenv::OtherUser> other;
         if (locked) {
-            other = std::make_unique<OtherUser>(db);
+            other = std::make_unique<testenv::OtherUser>(db);
             other->execute(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = 1").arg(table, key));
         }
 

@@ -48,6 +48,19 @@ struct SecondConnection {
     db::Transaction transaction;
 };
 
+// A second connection with a transaction left open, rolled back at the end
+// of the scope: what another user of the same database holds (a row it is
+// changing stays locked for the program meanwhile).
+class OtherUser : SecondConnection {
+public:
+    explicit OtherUser(const QString& database) : SecondConnection(database) {}
+    ~OtherUser() {
+        transaction.rollback();
+        connection.close();
+    }
+    void execute(const QString& sql) { connection.execute(sql); }
+};
+
 // Runs a statement on a second connection of its own, committed at once,
 // and answers the first column of the first row as text (or empty).
 QString queryValue(const QString& database, const QString& sql);

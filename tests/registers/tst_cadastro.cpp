@@ -1,0 +1,432 @@
+// The client and supplier register driven as a user drives it: keys, focus,
+// clicks and the modal notices, on a real database.
+#include "support/dialogs.h"
+#include "support/guitest.h"
+#include "support/testenv.h"
+
+#include "data/datamodule.h"
+#include "dialogs/mensagens.h"
+#include "registers/cadastro.h"
+#include "registers/consultacli.h"
+#include "widgets/buttons.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbgrid.h"
+#include "widgets/dblookupcombo.h"
+#include "widgets/headerbar.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QtTest>
+
+using testenv::pressKey;
+using testenv::typeText;
+
+class TestCadastro : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testenv::Sandbox> sandbox;
+    std::unique_ptr<testenv::Program> program;
+
+    QString db() const { return sandbox->databasePath(); }
+    static db::Query* clientes() { return Datamodule1->Clientes; }
+    static QString campo(const char* name) { return clientes()->fieldByName(QLatin1String(name)).asString(); }
+
+    void mostrar() {
+        if (FRcadastro->isVisible()) FRcadastro->hide();
+        QVERIFY(testenv::showActive(FRcadastro));
+    }
+
+    static void clicar(widgets::ClickableArea* b) {
+        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // "OK" of the notices, "Sim" of the delete question.
+    static void responder(QWidget* modal) {
+        if (auto* m = qobject_cast<TMensagem*>(modal)) QTest::mouseClick(m->FlatButton1, Qt::LeftButton);
+        else modal->close();
+    }
+
+    // Chooses a classification in the list with the arrow keys, as the user does.
+    static void escolher(const QString& classificacao) {
+        FRcadastro->DBtipo->setFocus();
+        for (int i = 0; i < 4 && FRcadastro->DBtipo->text() != classificacao; ++i) pressKey(Qt::Key_Down);
+        for (int i = 0; i < 4 && FRcadastro->DBtipo->text() != classificacao; ++i) pressKey(Qt::Key_Up);
+        QCOMPARE(FRcadastro->DBtipo->text(), classificacao);
+    }
+
+    static QList<QWidget*> caixas() {
+        return {FRcadastro->DBEdit2, FRcadastro->DBtipo, FRcadastro->DBEdit14, FRcadastro->DBEdit4, FRcadastro->DBEdit3,
+                FRcadastro->DBEdit13, FRcadastro->DBEdit5, FRcadastro->DBEdit6, FRcadastro->DBEdit8, FRcadastro->DBEdit9,
+                FRcadastro->DBEdit11, FRcadastro->DBEdit12, FRcadastro->DBEdit10, FRcadastro->DBEdit7};
+    }
+
+    static QStringList habilitadas() {
+        QStringList on;
+        for (QWidget* w : caixas())
+            if (w->isEnabled()) on << w->objectName();
+        if (FRcadastro->DBEdit1->isEnabled()) on << QStringLiteral("DBEdit1");
+        return on;
+    }
+
+    static QStringList botoesVisiveis() {
+        QStringList shown;
+        for (widgets::PictureButton* b : {FRcadastro->BTnovo, FRcadastro->BTalterar, FRcadastro->BTexcluir, FRcadastro->BTconsultar,
+                                          FRcadastro->BTsalvar, FRcadastro->BTcancelar})
+            if (b->isVisible()) shown << b->toolTip();
+        return shown;
+    }
+
+    void emModoConsulta() {
+        QCOMPARE(botoesVisiveis(), QStringList({"Novo Cadastro", "Editar Cadastro", "Excluir Cadastro", "Localizar Cadastro"}));
+        QCOMPARE(habilitadas(), QStringList());
+        QVERIFY(!clientes()->isEditing());
+    }
+
+    void inserirCliente(const QString& nome, const QString& classificacao, const QString& cpf = {}, const QString& cnpj = {}) {
+        testenv::execute(db(), QStringLiteral("INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE, CLASSIFICACAO, CPF, CNPJ) VALUES "
+                                              "(GEN_ID(GEN_CLIENTES_ID, 1), '%1', '%2', %3, %4)")
+                                   .arg(nome, classificacao, cpf.isEmpty() ? "NULL" : "'" + cpf + "'",
+                                        cnpj.isEmpty() ? "NULL" : "'" + cnpj + "'"));
+    }
+
+private slots:
+    void initTestCase() { sandbox = std::make_unique<testenv::Sandbox>(); }
+
+    void init() {
+        sandbox->createDatabase();
+        program = std::make_unique<testenv::Program>();
+    }
+
+    void cleanup() {
+        FRcadastro->hide();
+        program.reset();
+        sandbox->dropDatabase();
+    }
+
+    void aparencia() {
+        mostrar();
+        QCOMPARE(FRcadastro->geometry(), QRect(154, 2, 790, 546));
+        auto* header = FRcadastro->findChild<widgets::HeaderBar*>();
+        QVERIFY(header);
+        QCOMPARE(header->caption()->text(), QStringLiteral("CADASTRO DE CLIENTES E FORNECEDORES"));
+        QCOMPARE(header->height(), 34);
+        QCOMPARE(header->closeButton()->toolTip(), QStringLiteral("Fechar"));
+        // The six buttons right-aligned, 48 x 42; the browse ones close up to the right edge.
+        const int right = FRcadastro->BTconsultar->geometry().right();
+        QVERIFY2(right > 790 - 20 && right < 790, qPrintable(QString::number(right)));
+        for (widgets::PictureButton* b : {FRcadastro->BTnovo, FRcadastro->BTalterar, FRcadastro->BTexcluir, FRcadastro->BTconsultar})
+            QCOMPARE(b->size(), QSize(48, 42));
+        QVERIFY(FRcadastro->BTnovo->x() < FRcadastro->BTalterar->x() && FRcadastro->BTexcluir->x() < FRcadastro->BTconsultar->x());
+        // Labels of the fifteen boxes.
+        QStringList rotulos;
+        for (QLabel* l : FRcadastro->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) rotulos << l->text();
+        for (const char* r : {"Id", "Nome/Razão Social", "Física / Jurídica", "CPF", "CNPJ", "email", "Data Nascimento/Abertura",
+                              "Telefone 1", "Telefone 2", "Endereço", "Bairro", "Cidade", "Estado", "Cep", "Observações"})
+            QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
+        // Column lengths limit the boxes; the masked boxes show their masks.
+        clicar(FRcadastro->BTnovo);
+        QCOMPARE(FRcadastro->DBEdit2->maxLength(), 50);
+        QCOMPARE(FRcadastro->DBEdit3->maxLength(), 60);
+        QCOMPARE(FRcadastro->DBEdit7->maxLength(), 100);
+        QCOMPARE(FRcadastro->DBEdit12->maxLength(), 2);
+        QCOMPARE(FRcadastro->DBEdit14->displayText(), QStringLiteral("___.___.___-__"));
+        QCOMPARE(FRcadastro->DBEdit13->displayText(), QStringLiteral("__/__/____"));
+        QCOMPARE(FRcadastro->DBEdit10->displayText(), QStringLiteral("_____-___"));
+        clicar(FRcadastro->BTcancelar);
+    }
+
+    // The road of a new client: typed in lower case, Enter through the list
+    // into the CPF box, saved with "Cadastro Salvo".
+    void aNewClientsRoad() {
+        testenv::ErrorBoxCatcher errors;
+        inserirCliente(QStringLiteral("ZULMIRA"), QStringLiteral("FÍSICA"));
+        mostrar();
+        emModoConsulta();
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("ZULMIRA"));
+
+        clicar(FRcadastro->BTnovo);
+        QCOMPARE(botoesVisiveis(), QStringList({"Salvar Cadastro", "Cancelar Cadastro"}));
+        QCOMPARE(clientes()->state(), db::Query::State::Insert);
+        QCOMPARE(FRcadastro->DBtipo->text(), QStringLiteral("FÍSICA"));
+        QVERIFY(!FRcadastro->DBEdit4->isEnabled());
+        QVERIFY(FRcadastro->DBEdit14->isEnabled());
+        QVERIFY(!FRcadastro->DBEdit1->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit2);
+
+        typeText(QStringLiteral("maria da conceição"));
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("MARIA DA CONCEIÇÃO"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBtipo);
+        pressKey(Qt::Key_Return);  // leaving the list opens the CPF box and moves there
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit14);
+        typeText(QStringLiteral("12345678909"));
+        QCOMPARE(FRcadastro->DBEdit14->displayText(), QStringLiteral("123.456.789-09"));
+        pressKey(Qt::Key_Return);  // the CNPJ box is closed: on to the e-mail
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit3);
+        typeText(QStringLiteral("Maria@Exemplo.COM.br"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit13);
+        typeText(QStringLiteral("07091985"));
+        const QStringList resto = {"(11) 5555-0101", "", "rua das flores, 10", "centro", "são paulo", "sp", "01310100", "Cliente antiga"};
+        const QList<widgets::DBEdit*> caixasResto = {FRcadastro->DBEdit5, FRcadastro->DBEdit6, FRcadastro->DBEdit8, FRcadastro->DBEdit9,
+                                                     FRcadastro->DBEdit11, FRcadastro->DBEdit12, FRcadastro->DBEdit10, FRcadastro->DBEdit7};
+        for (int i = 0; i < resto.size(); ++i) {
+            pressKey(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), caixasResto[i]);
+            typeText(resto[i]);
+        }
+        pressKey(Qt::Key_Return);  // wraps from "Observações" to the name
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit2);
+
+        testenv::ModalScript script(responder);
+        clicar(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        emModoConsulta();
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("MARIA DA CONCEIÇÃO"));  // the saved client stays current
+        QVERIFY(!FRcadastro->DBEdit1->text().isEmpty());
+
+        // Another connection reads the row committed, in the stored forms.
+        QCOMPARE(testenv::queryValue(db(), "SELECT CLIENTE || '|' || CLASSIFICACAO || '|' || CPF || '|' || COALESCE(CNPJ, '<nulo>') || '|' "
+                                           "|| EMAIL || '|' || DATANASCIMENTO || '|' || TELEFONE || '|' || COALESCE(TELEFONE2, '<nulo>') "
+                                           "|| '|' || ENDERECO || '|' || BAIRRO || '|' || CIDADE || '|' || UF || '|' || CEP || '|' || OBS "
+                                           "FROM CLIENTES WHERE CLIENTE STARTING WITH 'MARIA'"),
+                 QStringLiteral("MARIA DA CONCEIÇÃO|FÍSICA|12345678909|<nulo>|maria@exemplo.com.br|1985-09-07|(11) 5555-0101|<nulo>|"
+                                "RUA DAS FLORES, 10|CENTRO|SÃO PAULO|SP|01310-100|Cliente antiga"));
+        QCOMPARE(testenv::queryValue(db(), "SELECT ID_CLIENTE FROM CLIENTES WHERE CLIENTE STARTING WITH 'MARIA'"),
+                 FRcadastro->DBEdit1->text());
+        QVERIFY2(errors.texts().isEmpty(), qPrintable(errors.texts().join('\n')));
+    }
+
+    // An empty name is refused with message 5 and the row stays open; a name
+    // of blanks is a name.
+    void theNameIsRequired() {
+        mostrar();
+        clicar(FRcadastro->BTnovo);
+        FRcadastro->DBEdit14->setFocus();
+        {
+            testenv::ModalScript script(responder);
+            clicar(FRcadastro->BTsalvar);
+            QCOMPARE(script.seen(), QStringList{"FRmensagem5"});
+        }
+        QVERIFY(testenv::showActive(FRcadastro));
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit2);
+        QCOMPARE(clientes()->state(), db::Query::State::Insert);
+        QVERIFY(FRcadastro->BTsalvar->isVisible());
+        QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("0"));
+
+        typeText(QStringLiteral("   "));
+        testenv::ModalScript script(responder);
+        clicar(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        QCOMPARE(testenv::queryValue(db(), "SELECT '[' || CLIENTE || ']' FROM CLIENTES"), QStringLiteral("[   ]"));
+    }
+
+    // Leaving the list switches the tax-number boxes by the classification.
+    void theClassificationOpensOneTaxBox() {
+        inserirCliente(QStringLiteral("ACME LTDA"), QStringLiteral("JURÍDICA"), QStringLiteral("11122233344"),
+                       QStringLiteral("12345678000195"));
+        mostrar();
+        clicar(FRcadastro->BTalterar);
+        // A stored company: both boxes open until the list is left.
+        QVERIFY(FRcadastro->DBEdit14->isEnabled() && FRcadastro->DBEdit4->isEnabled());
+        QCOMPARE(FRcadastro->DBEdit4->displayText(), QStringLiteral("12.345.678/0001-95"));
+
+        escolher(QStringLiteral("FÍSICA"));
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(campo("CNPJ"), QString());
+        QCOMPARE(campo("CPF"), QStringLiteral("11122233344"));
+        QVERIFY(FRcadastro->DBEdit14->isEnabled() && !FRcadastro->DBEdit4->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit14);
+
+        escolher(QStringLiteral("JURÍDICA"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(campo("CPF"), QString());
+        QVERIFY(!FRcadastro->DBEdit14->isEnabled() && FRcadastro->DBEdit4->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit4);
+        typeText(QStringLiteral("98765432000110"));
+
+        testenv::ModalScript script(responder);
+        clicar(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        emModoConsulta();
+        QCOMPARE(testenv::queryValue(db(), "SELECT COALESCE(CPF, '<nulo>') || '|' || CNPJ || '|' || CLASSIFICACAO FROM CLIENTES"),
+                 QStringLiteral("<nulo>|98765432000110|JURÍDICA"));
+    }
+
+    // The toolbar takes no focus: saving with the focus still in the list
+    // saves without what leaving the list does.
+    void savingFromTheListSkipsItsExit() {
+        inserirCliente(QStringLiteral("ACME LTDA"), QStringLiteral("JURÍDICA"), {}, QStringLiteral("12345678000195"));
+        mostrar();
+        clicar(FRcadastro->BTalterar);
+        escolher(QStringLiteral("FÍSICA"));
+        testenv::ModalScript script(responder);
+        clicar(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        QCOMPARE(testenv::queryValue(db(), "SELECT CLASSIFICACAO || '|' || CNPJ FROM CLIENTES"), QStringLiteral("FÍSICA|12345678000195"));
+    }
+
+    void cancelDropsTheChange() {
+        inserirCliente(QStringLiteral("BENTO"), QStringLiteral("FÍSICA"));
+        mostrar();
+        clicar(FRcadastro->BTnovo);
+        typeText(QStringLiteral("novo que some"));
+        clicar(FRcadastro->BTcancelar);
+        emModoConsulta();
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("BENTO"));
+
+        clicar(FRcadastro->BTalterar);
+        typeText(QStringLiteral(" ALTERADO"));
+        clicar(FRcadastro->BTcancelar);
+        emModoConsulta();
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("BENTO"));
+        QCOMPARE(testenv::queryValue(db(), "SELECT LIST(CLIENTE) FROM CLIENTES"), QStringLiteral("BENTO"));
+        // No generator number was taken by the dropped row.
+        QCOMPARE(testenv::queryValue(db(), "SELECT GEN_ID(GEN_CLIENTES_ID, 0) FROM RDB$DATABASE"), QStringLiteral("1"));
+    }
+
+    // "Fechar" in the middle of a change drops it; the next showing is in browse mode.
+    void closingDropsThePendingChange() {
+        inserirCliente(QStringLiteral("BENTO"), QStringLiteral("FÍSICA"));
+        mostrar();
+        clicar(FRcadastro->BTalterar);
+        typeText(QStringLiteral("X"));
+        QTest::mouseClick(FRcadastro->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
+        QVERIFY(!FRcadastro->isVisible());
+        QVERIFY(!clientes()->isEditing());
+        mostrar();
+        emModoConsulta();
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("BENTO"));
+        QCOMPARE(testenv::queryValue(db(), "SELECT CLIENTE FROM CLIENTES"), QStringLiteral("BENTO"));
+    }
+
+    void editWithNoClientStartsAnEmptyRow() {
+        mostrar();
+        clicar(FRcadastro->BTalterar);
+        QCOMPARE(clientes()->state(), db::Query::State::Insert);
+        QCOMPARE(FRcadastro->DBtipo->text(), QString());  // no preset here
+        typeText(QStringLiteral("primeiro"));
+        testenv::ModalScript script(responder);
+        clicar(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        QCOMPARE(testenv::queryValue(db(), "SELECT CLIENTE || '|' || COALESCE(CLASSIFICACAO, '<nulo>') FROM CLIENTES"),
+                 QStringLiteral("PRIMEIRO|<nulo>"));
+    }
+
+    void deleteAsksFirst() {
+        for (const char* nome : {"ANA", "BIA", "CAIO"}) inserirCliente(QString::fromUtf8(nome), QStringLiteral("FÍSICA"));
+        mostrar();
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("ANA"));
+        {
+            // "Não": nothing changes.
+            testenv::ModalScript script([](QWidget* modal) {
+                if (auto* m = qobject_cast<TMensagem*>(modal); m && m->FlatButton2) QTest::mouseClick(m->FlatButton2, Qt::LeftButton);
+                else modal->close();
+            });
+            clicar(FRcadastro->BTexcluir);
+            QCOMPARE(script.seen(), QStringList{"FRmensagem6"});
+        }
+        QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("3"));
+        {
+            testenv::ModalScript script(responder);
+            clicar(FRcadastro->BTexcluir);
+            QCOMPARE(script.seen(), QStringList({"FRmensagem6", "FRmensagem8"}));
+        }
+        QCOMPARE(testenv::queryValue(db(), "SELECT LIST(CLIENTE, ',') FROM (SELECT CLIENTE FROM CLIENTES ORDER BY CLIENTE)"),
+                 QStringLiteral("BIA,CAIO"));
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("BIA"));
+        emModoConsulta();
+
+        // With no client, no question.
+        testenv::execute(db(), "DELETE FROM CLIENTES");
+        mostrar();
+        testenv::ModalScript script(responder);
+        clicar(FRcadastro->BTexcluir);
+        QTest::qWait(100);
+        QCOMPARE(script.seen(), QStringList());
+    }
+
+    void theLookupChoosesTheClientShown() {
+        for (const char* nome : {"ANA", "SILVIO", "SIMONE", "TADEU"}) inserirCliente(QString::fromUtf8(nome), QStringLiteral("FÍSICA"));
+        mostrar();
+        testenv::ModalScript script([](QWidget* modal) {
+            if (modal != FRconsultacli) {
+                modal->close();
+                return;
+            }
+            typeText(QStringLiteral("si"));
+            QAbstractItemView* grid = FRconsultacli->DBGrid1;
+            const QRect r = grid->visualRect(grid->model()->index(1, 0));  // SIMONE
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+        });
+        clicar(FRcadastro->BTconsultar);
+        QCOMPARE(script.seen(), QStringList{"FRconsultacli"});
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("SIMONE"));
+        emModoConsulta();
+    }
+
+    // A date the column cannot take is refused when the box is left, and the focus stays.
+    void anImpossibleDateIsRefused() {
+        testenv::ErrorBoxCatcher errors;
+        inserirCliente(QStringLiteral("ANA"), QStringLiteral("FÍSICA"));
+        mostrar();
+        clicar(FRcadastro->BTalterar);
+        FRcadastro->DBEdit13->setFocus(Qt::TabFocusReason);
+        typeText(QStringLiteral("31022020"));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(errors.texts().size(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), FRcadastro->DBEdit13);
+        clicar(FRcadastro->BTcancelar);
+        QCOMPARE(testenv::queryValue(db(), "SELECT COALESCE(DATANASCIMENTO, '<nulo>') FROM CLIENTES"), QStringLiteral("<nulo>"));
+    }
+
+    // Another user holding the row: the save fails with the server's error,
+    // the window stays in edit mode with what was typed, and a later save works.
+    void aLockedRowIsNotLost() {
+        testenv::ErrorBoxCatcher errors;
+        inserirCliente(QStringLiteral("ANA"), QStringLiteral("FÍSICA"));
+        mostrar();
+        auto other = std::make_unique<testenv::OtherUser>(db());
+        other->execute(QStringLiteral("UPDATE CLIENTES SET OBS = 'outro usuário' WHERE CLIENTE = 'ANA'"));
+        clicar(FRcadastro->BTalterar);
+        FRcadastro->DBEdit7->setFocus();
+        typeText(QStringLiteral("mudança minha"));
+        {
+            testenv::ModalScript script(responder);
+            clicar(FRcadastro->BTsalvar);
+            QCOMPARE(script.seen(), QStringList());
+        }
+        QTRY_COMPARE(errors.texts().size(), 1);
+        QVERIFY(FRcadastro->BTsalvar->isVisible());
+        QCOMPARE(clientes()->state(), db::Query::State::Edit);
+        QCOMPARE(FRcadastro->DBEdit7->text(), QStringLiteral("mudança minha"));
+
+        other.reset();  // the other user gives up
+        QVERIFY(testenv::showActive(FRcadastro));
+        testenv::ModalScript script(responder);
+        clicar(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        QCOMPARE(testenv::queryValue(db(), "SELECT OBS FROM CLIENTES"), QStringLiteral("mudança minha"));
+    }
+
+    // The program killed the moment "Cadastro Salvo" shows: the client is stored.
+    void aSavedClientSurvivesAKill() {
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), sandbox->home());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->home() + QStringLiteral("/.config"));
+        helper.setProcessEnvironment(env);
+        program.reset();  // the database is the helper's while it runs
+        helper.start(QStringLiteral(CADASTRO_AUXILIAR), {});
+        QVERIFY(helper.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(helper.readAllStandardOutput()).trimmed(), QStringLiteral("mensagem: Cadastro Salvo"));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);  // killed, nothing ended in order
+        program = std::make_unique<testenv::Program>();
+        QCOMPARE(testenv::queryValue(db(), "SELECT CLIENTE || '|' || CLASSIFICACAO || '|' || CPF FROM CLIENTES"),
+                 QStringLiteral("JOANA D'ARC|FÍSICA|12345678909"));
+    }
+};
+
+PRAVOLIN_GUI_TEST_MAIN(TestCadastro)
+#include "tst_cadastro.moc"
