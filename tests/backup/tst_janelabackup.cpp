@@ -8,6 +8,7 @@
 
 #include "backup/backup.h"
 #include "backup/operacoes.h"
+#include "backup/progresso.h"
 #include "data/datamodule.h"
 #include "data/settings.h"
 #include "widgets/buttons.h"
@@ -212,6 +213,33 @@ private slots:
         frmBackup->close();
         QVERIFY(testenv::showActive(frmBackup));
         QCOMPARE(frmBackup->PageControl1->currentIndex(), 0);
+    }
+
+    // The progress window keeps every other window from input and cannot be
+    // closed by the user: the server's job cannot be stopped halfway.
+    void janelaDeProgresso() {
+        QVERIFY(testenv::showActive(frmBackup));
+        {
+            backup::ProgressWindow janela(frmBackup);
+            QVERIFY(janela.isVisible());
+            QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&janela));
+            QCOMPARE(janela.geometry().center(), frmBackup->geometry().center());
+            janela.progresso()(QStringLiteral("Fazendo backup…"), QStringLiteral("Tabela RECIBOS: 10.000 registros"));
+            QCOMPARE(janela.etapa(), QStringLiteral("Fazendo backup…"));
+            QCOMPARE(janela.detalhe(), QStringLiteral("Tabela RECIBOS: 10.000 registros"));
+            QTest::keyClick(&janela, Qt::Key_Escape);
+            janela.close();
+            QVERIFY(janela.isVisible());
+            // Clicks on the window beneath do nothing meanwhile (sent as the
+            // window system sends them, where modality applies).
+            Respostas respostas;
+            const QPoint botao = frmBackup->BTfazerbackup->mapTo(frmBackup, frmBackup->BTfazerbackup->rect().center());
+            QTest::mouseClick(frmBackup->windowHandle(), Qt::LeftButton, {}, botao);
+            QTest::qWait(100);
+            QCOMPARE(respostas.vistas(), QStringList());
+        }
+        QCOMPARE(fins->terminar, 0);
+        QVERIFY(!QFileInfo::exists(arquivoDeHoje()));
     }
 
     // Backup, wait, confer; only then "sucesso", the copy and the end.
