@@ -87,8 +87,10 @@ TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea())
     FlatButton4 = makePictureButton(PainelCadastro, "FlatButton4", QStringLiteral("CADASTROS"), QStringLiteral("cadastro"), 179, 172);
     FlatButton6 = makePictureButton(PainelCadastro, "FlatButton6", QStringLiteral("EMITENTE"), QStringLiteral("emitente"), 474, 172);
     PaInelConfiguracoes = makePanel("PaInelConfiguracoes", QStringLiteral("RECURSOS"));
-    FlatButton18 = makePictureButton(PaInelConfiguracoes, "FlatButton18", QStringLiteral("TROCAR SENHA"), QStringLiteral("senha"), 179, 161);
-    FlatButton2 = makePictureButton(PaInelConfiguracoes, "FlatButton2", QStringLiteral("MANUAL DO SISTEMA"), QStringLiteral("manual"), 482, 162);
+    // Three buttons, at the places of the three of "RELATÓRIOS".
+    FlatButton18 = makePictureButton(PaInelConfiguracoes, "FlatButton18", QStringLiteral("TROCAR SENHA"), QStringLiteral("senha"), 50, 161);
+    FlatButton2 = makePictureButton(PaInelConfiguracoes, "FlatButton2", QStringLiteral("MANUAL DO SISTEMA"), QStringLiteral("manual"), 319, 162);
+    FlatButton3 = makePictureButton(PaInelConfiguracoes, "FlatButton3", QStringLiteral("BACKUP"), QStringLiteral("backup"), 588, 172);
     PainelRelatorios = makePanel("PainelRelatorios", QStringLiteral("RELATÓRIOS"));
     FlatButton19 = makePictureButton(PainelRelatorios, "FlatButton19", QStringLiteral("TODOS OS RECIBOS"), QStringLiteral("relatorio"), 50, 172);
     FlatButton8 = makePictureButton(PainelRelatorios, "FlatButton8", QStringLiteral("RECIBOS PAGAMENTO"), QStringLiteral("pagamento"), 319, 172);
@@ -100,6 +102,7 @@ TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea())
     onClick(FlatButton6, this, [this] { FlatButton6Click(); });
     onClick(FlatButton18, this, [this] { FlatButton18Click(); });
     onClick(FlatButton2, this, [this] { FlatButton2Click(); });
+    onClick(FlatButton3, this, [this] { FlatButton3Click(); });
     onClick(FlatButton19, this, [this] { FlatButton19Click(); });
     onClick(FlatButton8, this, [this] { FlatButton8Click(); });
     onClick(FlatButton11, this, [this] { FlatButton11Click(); });
@@ -173,6 +176,7 @@ void TFRprincipal::FlatButton4Click() { FRcadastro->showModal(); }
 void TFRprincipal::FlatButton6Click() { FRcademitente->showModal(); }
 void TFRprincipal::FlatButton18Click() { FRcadusuarios->showModal(); }
 void TFRprincipal::FlatButton2Click() { platform::openFolder(platform::pravolinFolder() + QStringLiteral("/MANUAL/")); }
+void TFRprincipal::FlatButton3Click() { frmBackup->showModal(); }
 void TFRprincipal::FlatButton19Click() { FRabrerecibos3->showModal(); }
 void TFRprincipal::FlatButton8Click() { FRabrerecibos2->showModal(); }
 void TFRprincipal::FlatButton11Click() { FRabrerecibos1->showModal(); }

@@ -33,6 +33,7 @@ public:
     widgets::FlatButton* FlatButton6;
     widgets::FlatButton* FlatButton18;
     widgets::FlatButton* FlatButton2;
+    widgets::FlatButton* FlatButton3;  // "BACKUP"
     widgets::FlatButton* FlatButton19;
     widgets::FlatButton* FlatButton8;
     widgets::FlatButton* FlatButton11;
@@ -46,6 +47,7 @@ public:
     void FlatButton6Click();
     void FlatButton18Click();
     void FlatButton2Click();
+    void FlatButton3Click();
     void FlatButton19Click();
     void FlatButton8Click();
     void FlatButton11Click();

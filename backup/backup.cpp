@@ -1,13 +1,230 @@
 #include "backup/backup.h"
 
+#include "backup/operacoes.h"
+#include "backup/progresso.h"
+#include "data/datamodule.h"
+#include "data/settings.h"
+#include "platform/encerrar.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
+#include "widgets/editmask.h"
+#include "widgets/entermovesfocus.h"
+#include "widgets/fonts.h"
 #include "widgets/headerbar.h"
+#include "widgets/pictures.h"
+#include "widgets/step.h"
+#include "widgets/textbox.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <optional>
 
 TfrmBackup* frmBackup = nullptr;
+
+using widgets::uiFont;
+
+namespace {
+
+widgets::PanelButton* panelButton(QWidget* parent, const char* name, const QString& caption, const QColor& color, const QRect& r) {
+    auto* b = new widgets::PanelButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(r);
+    b->setFont(uiFont(QStringLiteral("Segoe UI"), 16));
+    b->setColors(color, Qt::white);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QPoint& at, const QFont& font) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFont(font);
+    l->adjustSize();
+    l->move(at);
+    return l;
+}
+
+const QColor kButtonGrey(128, 128, 128);
+
+}  // namespace
 
 TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594, 351)) {
     setBackground(QColor(240, 240, 240));
     widgets::HeaderBar* header = addHeaderBar(QStringLiteral(" Backup / Restauração"), 34, 24, QStringLiteral("Segoe UI Semibold"));
     header->closeButton()->setObjectName(QStringLiteral("Image6"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(0, 34, 594, 317);
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->setIconSize(QSize(20, 20));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QIcon(widgets::picture(QStringLiteral("backup"), 40)), QStringLiteral("Backup"));
+    PageControl1->addTab(TabSheet2, QIcon(widgets::picture(QStringLiteral("restaurar"), 40)), QStringLiteral("Restauração"));
+
+    // "Backup": the settings lie underneath the orange button, out of sight.
+    edtBanco = new widgets::TextBox(TabSheet1);
+    edtBanco->setObjectName(QStringLiteral("edtBanco"));
+    edtArquivo = new widgets::TextBox(TabSheet1);
+    edtArquivo->setObjectName(QStringLiteral("edtArquivo"));
+    edtArquivo->setText(QStringLiteral("BKP"));
+    for (widgets::TextBox* e : {edtBanco, edtArquivo}) {
+        e->setGeometry(40, 36, 225, 24);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->hide();
+    }
+    BTfazerbackup = panelButton(TabSheet1, "BTfazerbackup", QStringLiteral("Fazer Backup Geral Dados"), widgets::windowsColor(33023),
+                                QRect(40, 30, 225, 50));
+    BTabrirpasta = panelButton(TabSheet1, "BTabrirpasta", QStringLiteral("Abrir Pasta de Backup"), kButtonGrey, QRect(320, 30, 225, 50));
+    const QFont advice = uiFont(QStringLiteral("Segoe UI"), 12);
+    Label1 = label(TabSheet1, "Label1",
+                   QStringLiteral("Depois de efetuar o BACKUP é altamente recomendável clicar em ABRIR PASTA DE BACKUP para "),
+                   QPoint(12, 118), advice);
+    Label2 = label(TabSheet1, "Label2",
+                   QStringLiteral("verificar o arquivo gerado e, se possível, gravar em PENDRIVE ou outra mídia externa. "),
+                   QPoint(12, 141), advice);
+    Label3 = label(TabSheet1, "Label3", QStringLiteral("O importante é ter o arquivo para recuperar os dados, caso necessário."),
+                   QPoint(12, 164), advice);
+
+    // "Restauração".
+    Label4 = label(TabSheet2, "Label4", QStringLiteral("Data do Backup"), QPoint(40, 26), uiFont(QStringLiteral("Segoe UI"), 16));
+    edtData = new widgets::TextBox(TabSheet2);
+    edtData->setObjectName(QStringLiteral("edtData"));
+    edtData->setGeometry(40, 52, 120, 34);
+    edtData->setFont(uiFont(QStringLiteral("Segoe UI Semibold"), 16, true));
+    edtData->setInputMask(widgets::EditMask::parse(QStringLiteral("00/00/00;1; ")).qtMask);
+    edtData->setMaxLength(8);
+    BTrestaurarbackup = panelButton(TabSheet2, "BTrestaurarbackup", QStringLiteral("Restaurar Dados"), widgets::windowsColor(33023),
+                                    QRect(40, 110, 225, 50));
+    BTescolherarquivo = panelButton(TabSheet2, "BTescolherarquivo", QStringLiteral("Escolher arquivo…"), kButtonGrey,
+                                    QRect(320, 110, 225, 50));
+    widgets::enableEnterMovesFocus(this);
+
+    connect(header, &widgets::HeaderBar::closeClicked, this, [this] { Image6Click(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1) widgets::runStep([this] { TabSheet2Show(); });
+    });
+    widgets::onClick(BTfazerbackup, this, [this] { BTfazerbackupClick(); });
+    widgets::onClick(BTabrirpasta, this, [this] { BTabrirpastaClick(); });
+    widgets::onClick(BTrestaurarbackup, this, [this] { BTrestaurarbackupClick(); });
+    widgets::onClick(BTescolherarquivo, this, [this] { BTescolherarquivoClick(); });
+}
+
+// While the window is shown the program holds no connection of its own: the
+// server's jobs have the database to themselves, and the next query that
+// opens anywhere connects again.
+void TfrmBackup::FormShow() {
+    if (Datamodule1) Datamodule1->Base->close();
+    edtBanco->setText(data::databaseName(data::readSettings()));
+    PageControl1->setCurrentIndex(0);
+}
+
+void TfrmBackup::FormClose() {
+    if (Datamodule1) Datamodule1->Base->close();
+}
+
+void TfrmBackup::TabSheet2Show() { edtData->setFocus(Qt::OtherFocusReason); }
+
+void TfrmBackup::BTabrirpastaClick() {
+    const QString pasta = backup::pastaDeBackup();
+    QDir().mkpath(pasta);
+    platform::openFolder(pasta + QLatin1Char('/'));
+}
+
+// Success or failure, the program ends afterwards: a backup is the last
+// thing done in a session.
+void TfrmBackup::BTfazerbackupClick() {
+    const QDate hoje = QDate::currentDate();
+    QString arquivo;
+    std::optional<backup::Banco> banco;
+    try {
+        banco = backup::banco(edtBanco->text());
+        backup::ProgressWindow janela(this);
+        arquivo = backup::fazerBackup(*banco, hoje, janela.progresso());
+    } catch (const std::exception& e) {
+        const auto* falha = dynamic_cast<const backup::Falha*>(&e);
+        platform::showErrorBox(QStringLiteral("Erro no Backup ! Tente novamente\n\n") +
+                               (falha ? falha->texto() : QString::fromUtf8(e.what())));
+        platform::showMessage(QStringLiteral("O sistema será finalizado automaticamente !!!"));
+        platform::terminarAplicacao();
+        return;
+    }
+    platform::showInformation(QStringLiteral("Backup realizado com sucesso !"));
+    if (banco->nesteComputador) {
+        try {
+            backup::copiar(arquivo, backup::nomeDaCopia(backup::pastaDeBackup(), edtArquivo->text(), hoje));
+            platform::showMessage(QStringLiteral("Arquivo copiado com sucesso"));
+        } catch (const backup::Falha&) {
+            platform::showMessage(QStringLiteral("#Atenção# - Problema ao copiar o arquivo."));
+        }
+    } else {
+        platform::showMessage(QStringLiteral("O arquivo de backup ficou no servidor do banco de dados: %1")
+                                  .arg(banco->local.withPath(arquivo).name()));
+    }
+    platform::showMessage(QStringLiteral("O sistema será finalizado automaticamente !!!"));
+    platform::terminarAplicacao();
+}
+
+bool TfrmBackup::confirmarRestauracao() {
+    platform::showMessage(QStringLiteral("É altamente recomendável fazer um backup neste momento antes de restaurar os dados !!!"));
+    platform::showMessage(QStringLiteral("Verifique a data correta do backup !!!"));
+    platform::showMessage(QStringLiteral("Dados podem ser perdidos caso não seja escolhida data correta !!!"));
+    return platform::askYesNo(QStringLiteral("Deseja restaurar os dados?"));
+}
+
+void TfrmBackup::BTrestaurarbackupClick() {
+    if (!confirmarRestauracao()) return;
+    QString problema;
+    const std::optional<QDate> dia = backup::lerData(edtData->displayText(), &problema);
+    if (!dia) {
+        platform::showErrorBox(problema);
+        return;
+    }
+    const backup::Banco banco = backup::banco(edtBanco->text());
+    const QString arquivo = backup::arquivoDoDia(banco, *dia);
+    if (banco.nesteComputador && !QFileInfo::exists(arquivo)) {
+        platform::showErrorBox(QStringLiteral("Não há backup do dia %1: o arquivo %2 não existe. "
+                                              "Confira a data, ou use \"Escolher arquivo…\" para restaurar de outro arquivo.")
+                                   .arg(dia->toString(QStringLiteral("dd/MM/yy")), QDir::toNativeSeparators(arquivo)));
+        return;
+    }
+    restaurarDe(arquivo);
+}
+
+void TfrmBackup::BTescolherarquivoClick() {
+    const QString pasta = backup::pastaDeBackup();
+    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Escolher arquivo de backup"),
+                                                         QFileInfo(pasta).isDir() ? pasta : platform::pravolinFolder(),
+                                                         QStringLiteral("Backup do banco de dados (*.gbk *.GBK);;Todos os arquivos (*)"));
+    if (arquivo.isEmpty() || !confirmarRestauracao()) return;
+    restaurarDe(arquivo);
+}
+
+void TfrmBackup::restaurarDe(const QString& arquivo) {
+    backup::Restaurado feito;
+    try {
+        const backup::Banco banco = backup::banco(edtBanco->text());
+        backup::ProgressWindow janela(this);
+        feito = backup::restaurar(banco, arquivo, janela.progresso());
+    } catch (const backup::Falha& f) {
+        platform::showErrorBox(f.texto());
+        return;
+    }
+    platform::showInformation(QStringLiteral("Restauração realizada com sucesso !"));
+    if (!feito.copiaDeSeguranca.isEmpty())
+        platform::showMessage(QStringLiteral("O banco de dados como estava antes da restauração foi guardado em:\n%1")
+                                  .arg(QDir::toNativeSeparators(feito.copiaDeSeguranca)));
+    platform::showInformation(QStringLiteral("O sistema será fechado para completar o processo !"));
+    platform::terminarAplicacao();
 }

@@ -1,11 +1,55 @@
 #pragma once
+// The backup and restore window: "Fazer Backup Geral Dados" backs the
+// database up, waits for the server and confers the file before saying so;
+// "Restaurar Dados" and "Escolher arquivo…" restore it without ever
+// replacing the only copy. Both end the program once done. The main
+// window's "BACKUP" opens it.
 #include "widgets/form.h"
 
-// Backup / Restauração
+class QLabel;
+class QTabWidget;
+namespace widgets {
+class PanelButton;
+class TextBox;
+}  // namespace widgets
+
 class TfrmBackup : public widgets::Form {
     Q_OBJECT
 public:
     TfrmBackup();
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;  // "Backup"
+    QWidget* TabSheet2;  // "Restauração"
+    widgets::PanelButton* BTfazerbackup;
+    widgets::PanelButton* BTabrirpasta;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    // The window's two settings, out of sight: the database D and the prefix
+    // of the copy's name.
+    widgets::TextBox* edtBanco;
+    widgets::TextBox* edtArquivo;
+    QLabel* Label4;  // "Data do Backup"
+    widgets::TextBox* edtData;
+    widgets::PanelButton* BTrestaurarbackup;
+    widgets::PanelButton* BTescolherarquivo;
+
+    void BTfazerbackupClick();
+    void BTabrirpastaClick();
+    void BTrestaurarbackupClick();
+    void BTescolherarquivoClick();
+    void TabSheet2Show();
+    void Image6Click() { close(); }
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    // The three warnings and the question; true when the user says "Sim".
+    bool confirmarRestauracao();
+    void restaurarDe(const QString& arquivo);
 };
 
 extern TfrmBackup* frmBackup;

@@ -25,21 +25,6 @@ namespace {
 
 constexpr int kRows = 100000;
 
-void fill(db::Connection* base) {
-    base->execute(QStringLiteral(
-        "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) VALUES "
-        "(GEN_ID(GEN_EMITENTE_ID, 1), 'PADARIA', '12.345.678/0001-95', 'SÃO PAULO')"));
-    base->execute(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
-        "WHILE (i < %1) DO BEGIN "
-        "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CPFCNPJEMITENTE, CLIENTE, VALOR, VALOREXTENSO, DATARECIBO, DATA, TIPO, "
-        "REFERENTE, OBS) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'CLIENTE NÚMERO ' || :i, '123.456.789-09', 'PADARIA', "
-        "MOD(:i, 100000) + 0.55, 'Um Real.', '05 de março de 2026', DATEADD(-MOD(:i, 3650) DAY TO DATE '2026-12-12'), "
-        "IIF(MOD(:i, 2) = 0, 'RECEBIMENTO', 'PAGAMENTO'), 'SERVIÇOS', 'SEGUNDA LINHA'); "
-        "i = i + 1; END END").arg(kRows));
-    base->defaultTransaction()->commitRetaining();
-}
-
 double median(QList<double> v) {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
@@ -55,7 +40,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     clock.start();
-    if (!bench::makeDatabase(fill)) return 1;
+    if (!bench::makeDatabase([](db::Connection* base) { bench::fillReceipts(base, kRows); })) return 1;
     std::printf("filled %d receipts in %.1f s\n", kRows, clock.elapsed() / 1000.0);
 
     {

@@ -48,4 +48,20 @@ inline bool makeDatabase(const std::function<void(db::Connection*)>& fill) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// An issuer and `rows` receipts of ten years, both kinds, committed.
+inline void fillReceipts(db::Connection* base, int rows) {
+    base->execute(QStringLiteral(
+        "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) VALUES "
+        "(GEN_ID(GEN_EMITENTE_ID, 1), 'PADARIA', '12.345.678/0001-95', 'SÃO PAULO')"));
+    base->execute(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
+        "WHILE (i < %1) DO BEGIN "
+        "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CPFCNPJEMITENTE, CLIENTE, VALOR, VALOREXTENSO, DATARECIBO, DATA, TIPO, "
+        "REFERENTE, OBS) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'CLIENTE NÚMERO ' || :i, '123.456.789-09', 'PADARIA', "
+        "MOD(:i, 100000) + 0.55, 'Um Real.', '05 de março de 2026', DATEADD(-MOD(:i, 3650) DAY TO DATE '2026-12-12'), "
+        "IIF(MOD(:i, 2) = 0, 'RECEBIMENTO', 'PAGAMENTO'), 'SERVIÇOS', 'SEGUNDA LINHA'); "
+        "i = i + 1; END END").arg(rows));
+    base->defaultTransaction()->commitRetaining();
+}
+
 }  // namespace bench

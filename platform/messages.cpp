@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 
@@ -11,16 +12,28 @@ static QWidget* owner() {
     return w;
 }
 
-void showErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, owner());
-    box.setObjectName(QStringLiteral("errorBox"));
+// A box of the application's title over the window in front; the object
+// name tells the kind apart.
+static void showBox(QMessageBox::Icon icon, const char* name, const QString& text) {
+    QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, owner());
+    box.setObjectName(QLatin1String(name));
     box.exec();
 }
 
-void showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, owner());
-    box.setObjectName(QStringLiteral("messageBox"));
+void showErrorBox(const QString& text) { showBox(QMessageBox::Critical, "errorBox", text); }
+void showMessage(const QString& text) { showBox(QMessageBox::NoIcon, "messageBox", text); }
+void showInformation(const QString& text) { showBox(QMessageBox::Information, "informationBox", text); }
+
+bool askYesNo(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle), text, QMessageBox::NoButton, owner());
+    box.setObjectName(QStringLiteral("questionBox"));
+    // The captions are the program's own, whatever translation Qt has.
+    QPushButton* sim = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+    QPushButton* nao = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    box.setDefaultButton(nao);
+    box.setEscapeButton(nao);
     box.exec();
+    return box.clickedButton() == sim;
 }
 
 void beep() { QApplication::beep(); }

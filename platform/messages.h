@@ -12,6 +12,10 @@ inline const char* kApplicationTitle = "Pravolin";
 void showErrorBox(const QString& text);
 // The system's plain message box with "OK".
 void showMessage(const QString& text);
+// An information dialog: an information icon, the text, "OK".
+void showInformation(const QString& text);
+// A confirmation dialog with "Sim" and "Não"; true only for "Sim".
+bool askYesNo(const QString& text);
 void beep();
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 // pravolin-cli: the program's companion on the command line.
+#include "backup/operacoes.h"
 #include "data/datamodule.h"
 #include "data/schema.h"
 #include "data/settings.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -58,6 +60,17 @@ const char* kHelp =
     "            --pdf ARQUIVO\n"
     "                exporta o relatório de recibos do período, os dois dias\n"
     "                incluídos, como a janela de relatórios o mostra.\n"
+    "  backup [--destino PASTA]\n"
+    "                faz o backup do banco de dados como a janela de backup: espera\n"
+    "                o servidor terminar, confere o arquivo restaurando-o à parte e\n"
+    "                comparando as tabelas, e copia-o para PASTA (ou para\n"
+    "                ~/Pravolin/BACKUP) como BKPddmmaa.gbk. Sai com 0 só quando o\n"
+    "                backup foi conferido e copiado.\n"
+    "  restaurar (--data DD/MM/AA | --arquivo ARQUIVO.gbk)\n"
+    "                restaura o banco de dados do backup daquele dia (ou do\n"
+    "                arquivo dado) sem nunca apagar o banco atual: o banco\n"
+    "                restaurado é conferido antes de tomar o lugar do atual, que\n"
+    "                fica guardado ao lado com outro nome.\n"
     "  ajuda         mostra esta mensagem.\n";
 
 int criarBanco() {
@@ -173,6 +186,63 @@ int recibo(const QStringList& args) {
     return gravado ? 0 : falha(erro);
 }
 
+int fazerBackup(const QStringList& args) {
+    const auto op = opcoes(args, {QStringLiteral("--destino")});
+    if (!op) {
+        err() << "pravolin-cli: uso: backup [--destino PASTA]" << Qt::endl;
+        return 2;
+    }
+    const QDate hoje = QDate::currentDate();
+    const backup::Banco banco = backup::bancoConfigurado();
+    QString arquivo;
+    try {
+        arquivo = backup::fazerBackup(banco, hoje, {});
+    } catch (const backup::Falha& f) {
+        return falha(QStringLiteral("Erro no Backup ! Tente novamente\n") + f.texto());
+    }
+    out() << "Backup conferido: " << banco.local.withPath(arquivo).name() << Qt::endl;
+    if (!banco.nesteComputador) {
+        out() << "O arquivo ficou no servidor do banco de dados; nenhuma cópia foi feita neste computador." << Qt::endl;
+        return op->contains(QStringLiteral("--destino")) ? falha(QStringLiteral("a cópia para a pasta pedida não pôde ser feita.")) : 0;
+    }
+    const QString pasta = op->value(QStringLiteral("--destino"), backup::pastaDeBackup());
+    const QString copia = backup::nomeDaCopia(pasta, QStringLiteral("BKP"), hoje);
+    try {
+        backup::copiar(arquivo, copia);
+    } catch (const backup::Falha& f) {
+        return falha(QStringLiteral("#Atenção# - Problema ao copiar o arquivo.\n") + f.texto());
+    }
+    out() << "Cópia: " << copia << Qt::endl;
+    return 0;
+}
+
+int restaurar(const QStringList& args) {
+    const auto op = opcoes(args, {QStringLiteral("--data"), QStringLiteral("--arquivo")});
+    if (!op || op->size() != 1) {
+        err() << "pravolin-cli: uso: restaurar (--data DD/MM/AA | --arquivo ARQUIVO.gbk)" << Qt::endl;
+        return 2;
+    }
+    const backup::Banco banco = backup::bancoConfigurado();
+    QString arquivo = op->value(QStringLiteral("--arquivo"));
+    if (op->contains(QStringLiteral("--data"))) {
+        QString problema;
+        const std::optional<QDate> dia = backup::lerData(op->value(QStringLiteral("--data")), &problema);
+        if (!dia) return falha(problema);
+        arquivo = backup::arquivoDoDia(banco, *dia);
+    } else if (banco.nesteComputador) {
+        arquivo = QFileInfo(arquivo).absoluteFilePath();
+    }
+    try {
+        const backup::Restaurado feito = backup::restaurar(banco, arquivo, {});
+        out() << "Banco de dados restaurado de " << banco.local.withPath(arquivo).name() << ": " << banco.conexao.database << Qt::endl;
+        if (feito.copiaDeSeguranca.isEmpty()) out() << "Não havia banco de dados anterior." << Qt::endl;
+        else out() << "O banco de dados anterior foi guardado em: " << feito.copiaDeSeguranca << Qt::endl;
+        return 0;
+    } catch (const backup::Falha& f) {
+        return falha(f.texto());
+    }
+}
+
 int relatorio(const QStringList& args) {
     const auto op = opcoes(args, {QStringLiteral("--tipo"), QStringLiteral("--de"), QStringLiteral("--ate"), QStringLiteral("--pdf")});
     const QHash<QString, periodo::Tipo> tipos = {{QStringLiteral("recebimento"), periodo::Tipo::Recebimento},
@@ -225,6 +295,8 @@ int main(int argc, char** argv) {
             return command == QLatin1String("recibo") ? recibo(args.mid(1)) : relatorio(args.mid(1));
         }
         if (command == QLatin1String("criar-banco") && args.size() == 1) return criarBanco();
+        if (command == QLatin1String("backup")) return fazerBackup(args.mid(1));
+        if (command == QLatin1String("restaurar")) return restaurar(args.mid(1));
         if (command == QLatin1String("extenso") && args.size() == 2) return extenso(args[1]);
         if (command == QLatin1String("cpfcnpj") && args.size() == 2) return cpfCnpj(args[1]);
         if (command.isEmpty() || command == QLatin1String("ajuda") || command == QLatin1String("--help") || command == QLatin1String("-h")) {

@@ -234,6 +234,27 @@ void draw(QPainter& p, const QString& name) {
         p.setPen(QPen(QColor(220, 60, 60), 11, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(24, 24), QPointF(76, 76));
         p.drawLine(QPointF(76, 24), QPointF(24, 76));
+    } else if (name == "backup" || name == "restaurar") {
+        // A database drum, with an arrow into a box (backup) or back out of it (restore).
+        p.setPen(QPen(kInk, 2));
+        p.setBrush(QColor(0, 128, 255));
+        p.drawRect(QRectF(12, 18, 44, 50));
+        p.drawEllipse(QRectF(12, 58, 44, 16));
+        p.setBrush(QColor(90, 170, 255));
+        p.drawEllipse(QRectF(12, 10, 44, 16));
+        p.setBrush(QColor(230, 230, 230));
+        p.drawRoundedRect(QRectF(58, 62, 34, 28), 3, 3);
+        p.setPen(QPen(kOrange, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const bool saving = name == "backup";
+        const QPointF from = saving ? QPointF(58, 30) : QPointF(75, 58);
+        const QPointF to = saving ? QPointF(75, 56) : QPointF(60, 28);
+        p.drawLine(from, to);
+        const QPointF tip = to;
+        const QPointF back = saving ? QPointF(0, -12) : QPointF(12, 0);
+        const QPointF side = saving ? QPointF(-11, -3) : QPointF(0, 12);
+        p.drawLine(tip, tip + back);
+        p.drawLine(tip, tip + side);
     } else {
         p.setPen(QPen(kInk, 2));
         p.drawRect(QRectF(10, 10, 80, 80));

@@ -11,7 +11,8 @@ namespace widgets {
 // toolbar, "abrir", "gravar", "exportar", "pdf", "zoommais", "zoommenos",
 // "paginainteira", "localizar", "estrutura", "miniaturas", "configurarpagina",
 // "ferramentas", "editar", "primeira", "anterior", "proxima", "ultima",
-// "fecharjanela". An unknown name draws a plain frame.
+// "fecharjanela", and "backup" and "restaurar" for the backup window. An
+// unknown name draws a plain frame.
 QPixmap picture(const QString& name, int side);
 
 }  // namespace widgets

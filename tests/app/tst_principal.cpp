@@ -190,8 +190,9 @@ private slots:
         QTest::newRow("EMITIR RECIBOS") << "MenuLivrocaixa" << "FlatButton1" << "EMITIR RECIBOS" << QRect(327, 65, 162, 136) << "FRrecibo";
         QTest::newRow("CADASTROS") << "MenuCadastro" << "FlatButton4" << "CADASTROS" << QRect(179, 65, 172, 136) << "FRcadastro";
         QTest::newRow("EMITENTE") << "MenuCadastro" << "FlatButton6" << "EMITENTE" << QRect(474, 65, 172, 136) << "FRcademitente";
-        QTest::newRow("TROCAR SENHA") << "MenuConfiguracoes" << "FlatButton18" << "TROCAR SENHA" << QRect(179, 65, 161, 136)
+        QTest::newRow("TROCAR SENHA") << "MenuConfiguracoes" << "FlatButton18" << "TROCAR SENHA" << QRect(50, 65, 161, 136)
                                       << "FRcadusuarios";
+        QTest::newRow("BACKUP") << "MenuConfiguracoes" << "FlatButton3" << "BACKUP" << QRect(588, 65, 172, 136) << "frmBackup";
         QTest::newRow("TODOS OS RECIBOS") << "MenuRelatorios" << "FlatButton19" << "TODOS OS RECIBOS" << QRect(50, 65, 172, 136)
                                           << "FRabrerecibos3";
         QTest::newRow("RECIBOS PAGAMENTO") << "MenuRelatorios" << "FlatButton8" << "RECIBOS PAGAMENTO" << QRect(319, 65, 172, 136)
@@ -247,7 +248,7 @@ private slots:
         QTest::mouseClick(FRprincipal->MenuConfiguracoes, Qt::LeftButton);
         QVERIFY(FRprincipal->FlatButton2->isVisible());
         QCOMPARE(FRprincipal->FlatButton2->caption(), QStringLiteral("MANUAL DO SISTEMA"));
-        QCOMPARE(FRprincipal->FlatButton2->geometry(), QRect(482, 65, 162, 136));
+        QCOMPARE(FRprincipal->FlatButton2->geometry(), QRect(319, 65, 162, 136));
         const QStringList before = menuState();
         testenv::ErrorBoxCatcher errors;
         testenv::ModalScript script([](QWidget* w) { w->close(); });

@@ -2,16 +2,31 @@
 // "localhost:/path/CONTROLE.FDB" as an office shares one database.
 #include "support/testenv.h"
 
+#include "backup/operacoes.h"
 #include "data/datamodule.h"
 #include "db/error.h"
+#include "receipts/linhadecomando.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestServidor : public QObject {
     Q_OBJECT
     std::unique_ptr<testenv::Sandbox> sandbox;
     QString database;
+
+    // The server's folder of the database, as this machine sees it.
+    QString serverFolder() const { return database.section(':', 1).section('/', 0, -2); }
+    QStringList serverFiles() const { return QDir(serverFolder()).entryList(QDir::Files, QDir::Name); }
+    qint64 receipts() const { return testenv::queryValue(database, "select count(*) from recibos").toLongLong(); }
+    void addReceipts(int n, const QString& name) {
+        testenv::execute(database, QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                                                  "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, VALOR) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), '%2', 1.5); "
+                                                  "i = i + 1; END END").arg(n).arg(name));
+    }
 
 private slots:
     void initTestCase() {
@@ -122,6 +137,121 @@ private slots:
         const QString err = QString::fromUtf8(cli.readAllStandardError());
         QVERIFY(cli.exitCode() != 0);
         QVERIFY2(err.contains(QStringLiteral("já existe")), qPrintable(err));
+    }
+
+    // Backup and restore run on the server's own service manager: the file
+    // stays beside the database on the server; the server is on this
+    // machine, so the copy is made too.
+    void backupOnTheServer() {
+        Datamodule1->Base->close();
+        addReceipts(3000, "ANTES");
+        const QString day = QDate::currentDate().toString("ddMMyy");
+        const auto r = linhadecomando::executar({"backup"});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        const QString file = serverFolder() + "/CONTROLE" + day + ".gbk";
+        const QString copy = sandbox->home() + "/Pravolin/BACKUP/BKP" + day + ".gbk";
+        QCOMPARE(r.out, QStringLiteral("Backup conferido: localhost:%1\nCópia: %2\n").arg(file, copy));
+        QFile a(file), b(copy);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(QCryptographicHash::hash(b.readAll(), QCryptographicHash::Sha256),
+                 QCryptographicHash::hash(a.readAll(), QCryptographicHash::Sha256));
+        // No scratch database, no partial file left on the server.
+        QCOMPARE(serverFiles(), QStringList({"CONTROLE.FDB", "CONTROLE" + day + ".gbk"}));
+    }
+
+    // Another desktop at work during the backup: the backup is still made and
+    // conferred (its tables restored and counted).
+    void backupWhileAnotherDesktopWorks() {
+        testenv::SecondConnection other(database);
+        other.connection.execute("insert into recibos (id_recibo, emitente) values (gen_id(gen_recibos_id, 1), 'OUTRA MESA')");
+        const QString file = backup::fazerBackup(backup::bancoConfigurado(), QDate(2024, 12, 25), {});
+        QCOMPARE(file, serverFolder() + "/CONTROLE251224.gbk");
+        QVERIFY(QFileInfo::exists(file));
+        other.transaction.rollback();
+    }
+
+    void restoreRefusedWhileAnotherDesktopIsAttached() {
+        const QStringList files = serverFiles();
+        testenv::SecondConnection other(database);
+        try {
+            backup::restaurar(backup::bancoConfigurado(), serverFolder() + "/CONTROLE251224.gbk", {});
+            QFAIL("restored under another connection");
+        } catch (const backup::Falha& f) {
+            QVERIFY2(f.mensagem().contains("está em uso por 1 outra(s) conexão(ões)"), qPrintable(f.texto()));
+        }
+        other.connection.close();
+        QCOMPARE(serverFiles(), files);
+        QCOMPARE(receipts(), 3000);
+    }
+
+    // The safety backup is made and conferred first, then the database is
+    // replaced; the receipt added after the backup lives on in the safety backup.
+    void restoreOnTheServer() {
+        const backup::Banco b = backup::bancoConfigurado();
+        const QString file = backup::fazerBackup(b, QDate(2024, 12, 25), {});
+        addReceipts(1, "DEPOIS DO BACKUP");
+        QCOMPARE(receipts(), 3001);
+        const backup::Restaurado done = backup::restaurar(b, file, {});
+        QCOMPARE(receipts(), 3000);
+        QVERIFY2(QRegularExpression("^localhost:" + QRegularExpression::escape(serverFolder()) +
+                                    "/CONTROLE-antes-da-restauracao-\\d{8}-\\d{6}\\.gbk$")
+                     .match(done.copiaDeSeguranca)
+                     .hasMatch(),
+                 qPrintable(done.copiaDeSeguranca));
+        const QString safety = done.copiaDeSeguranca.section(':', 1);
+        QVERIFY(QFileInfo::exists(safety));
+        QVERIFY2(serverFiles().filter(".FDB").size() == 1, qPrintable(serverFiles().join(' ')));  // no scratch database left
+
+        backup::restaurar(b, safety, {});
+        QCOMPARE(receipts(), 3001);
+        QCOMPARE(testenv::queryValue(database, "select count(*) from recibos where emitente = 'DEPOIS DO BACKUP'"), QStringLiteral("1"));
+    }
+
+    // A cut-short backup file: the server's restore stops, the database is untouched.
+    void cutShortBackupOnTheServer() {
+        QFile good(serverFolder() + "/CONTROLE251224.gbk");
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        const QString cut = serverFolder() + "/cortado.gbk";
+        QFile out(cut);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(good.readAll().left(good.size() / 2));
+        out.close();
+        out.setPermissions(out.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const QStringList files = serverFiles();
+        try {
+            backup::restaurar(backup::bancoConfigurado(), cut, {});
+            QFAIL("a cut-short backup was restored");
+        } catch (const backup::Falha& f) {
+            QVERIFY2(f.texto().contains("não foi concluída") || f.texto().contains("incompleto"), qPrintable(f.texto()));
+        }
+        QCOMPARE(serverFiles(), files);
+        QCOMPARE(receipts(), 3001);
+        QFile::remove(cut);
+    }
+
+    void serverRefusals_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong password") << "" << "errada" << "não pôde ser aberto e lido";
+        QTest::newRow("database missing") << "/NAOEXISTE.FDB" << "" << "não foi encontrado";
+    }
+
+    void serverRefusals() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, reason);
+        backup::Banco b = backup::banco(name.isEmpty() ? database : "localhost:" + serverFolder() + name);
+        if (!password.isEmpty()) b.conexao.password = password;
+        const QStringList files = serverFiles();
+        try {
+            backup::fazerBackup(b, QDate(2024, 12, 26), {});
+            QFAIL("the server did a backup it should have refused");
+        } catch (const backup::Falha& f) {
+            QVERIFY2(f.texto().contains(reason), qPrintable(f.texto()));
+            QVERIFY(!f.texto().contains(qEnvironmentVariable("PRAVOLIN_TEST_SERVER_PASSWORD")));
+        }
+        QCOMPARE(serverFiles(), files);
     }
 };
 

@@ -1,0 +1,441 @@
+// The backup window on Qt's offscreen platform, against a real embedded
+// database: its look, the connection it closes, the focus of the restore
+// tab, every message of a backup and of a restore in its order, the program
+// ending after them, and the refusals that leave the window open.
+#include "apoio.h"
+
+#include "support/guitest.h"
+
+#include "backup/backup.h"
+#include "backup/operacoes.h"
+#include "backup/progresso.h"
+#include "data/datamodule.h"
+#include "data/settings.h"
+#include "widgets/buttons.h"
+#include "widgets/headerbar.h"
+#include "widgets/textbox.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+// Answers every message box and file dialog that opens while it lives, as
+// the user would, and records "kind: text" of each message box in order.
+// The progress window and the backup window itself are left alone.
+class Respostas {
+public:
+    std::function<void(QFileDialog*)> escolher;
+    QString resposta = QStringLiteral("Sim");  // to "Deseja restaurar os dados?"
+
+    Respostas() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { responder(); });
+        timer_.start(10);
+    }
+    QStringList vistas() const { return vistas_; }
+
+private:
+    void responder() {
+        QWidget* janela = QApplication::activeModalWidget();
+        if (!janela || !janela->isVisible() || janela->property("respondida").toBool()) return;
+        if (auto* caixa = qobject_cast<QMessageBox*>(janela)) {
+            janela->setProperty("respondida", true);
+            vistas_ << caixa->objectName() + QStringLiteral(": ") + caixa->text();
+            QAbstractButton* botao = caixa->button(QMessageBox::Ok);
+            for (QAbstractButton* b : caixa->buttons())
+                if (b->text() == resposta) botao = b;
+            QTimer::singleShot(0, botao, [botao] { botao->click(); });
+        } else if (auto* dialogo = qobject_cast<QFileDialog*>(janela)) {
+            janela->setProperty("respondida", true);
+            vistas_ << QStringLiteral("QFileDialog: ") + dialogo->windowTitle();
+            QTimer::singleShot(0, dialogo, [this, dialogo] {
+                if (escolher) escolher(dialogo);
+                else dialogo->reject();
+            });
+        }
+    }
+
+    QTimer timer_;
+    QStringList vistas_;
+};
+
+// The stages the progress window showed, as they were painted.
+class EtapasPintadas : public QObject {
+public:
+    EtapasPintadas() { qApp->installEventFilter(this); }
+    ~EtapasPintadas() override { qApp->removeEventFilter(this); }
+    QStringList etapas;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("etapa") && o->parent() &&
+            o->parent()->objectName() == QLatin1String("frmProgresso")) {
+            const QString texto = static_cast<QLabel*>(o)->text();
+            if (etapas.value(etapas.size() - 1) != texto) etapas << texto;
+        }
+        return false;
+    }
+};
+
+const QString kSucessoBackup = QStringLiteral("informationBox: Backup realizado com sucesso !");
+const QString kFinalizado = QStringLiteral("messageBox: O sistema será finalizado automaticamente !!!");
+const QStringList kAvisos{
+    QStringLiteral("messageBox: É altamente recomendável fazer um backup neste momento antes de restaurar os dados !!!"),
+    QStringLiteral("messageBox: Verifique a data correta do backup !!!"),
+    QStringLiteral("messageBox: Dados podem ser perdidos caso não seja escolhida data correta !!!"),
+    QStringLiteral("questionBox: Deseja restaurar os dados?")};
+
+}  // namespace
+
+class TestJanelaBackup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testenv::Sandbox> sandbox;
+    std::unique_ptr<testenv::EndRecorder> fins;
+    std::unique_ptr<testenv::Program> programa;
+
+    QString pasta() const { return sandbox->home() + QStringLiteral("/Pravolin"); }
+    QString banco() const { return sandbox->databasePath(); }
+    QString hoje() const { return QDate::currentDate().toString(QStringLiteral("ddMMyy")); }
+    QString arquivoDeHoje() const { return pasta() + QStringLiteral("/CONTROLE") + hoje() + QStringLiteral(".gbk"); }
+
+    void mostrarRestauracao() {
+        QVERIFY(testenv::showActive(frmBackup));
+        QTabBar* abas = frmBackup->PageControl1->tabBar();
+        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frmBackup->edtData));
+    }
+
+    void digitarData(const QString& digitos) {
+        frmBackup->edtData->setFocus();
+        frmBackup->edtData->setCursorPosition(0);
+        QTest::keyClicks(frmBackup->edtData, digitos);
+    }
+
+private slots:
+    void initTestCase() { sandbox = std::make_unique<testenv::Sandbox>(); }
+
+    void init() {
+        QDir(pasta()).removeRecursively();
+        QDir(sandbox->home() + QStringLiteral("/pendrive")).removeRecursively();
+        sandbox->writeIni({});
+        sandbox->createDatabase();
+        fins = std::make_unique<testenv::EndRecorder>();
+        programa = std::make_unique<testenv::Program>();
+    }
+
+    void cleanup() {
+        programa.reset();
+        fins.reset();
+    }
+
+    void aparencia() {
+        QVERIFY(testenv::showActive(frmBackup));
+        QCOMPARE(frmBackup->geometry(), QRect(277, 220, 594, 351));
+        QVERIFY(frmBackup->windowFlags() & Qt::FramelessWindowHint);
+        auto* cabecalho = frmBackup->findChild<widgets::HeaderBar*>();
+        QVERIFY(cabecalho);
+        QCOMPARE(cabecalho->height(), 34);
+        QCOMPARE(cabecalho->caption()->text(), QStringLiteral(" Backup / Restauração"));
+        QCOMPARE(cabecalho->caption()->font().pixelSize(), 24);
+        auto* fechar = frmBackup->findChild<widgets::PictureButton*>(QStringLiteral("Image6"));
+        QVERIFY(fechar);
+        QCOMPARE(fechar->toolTip(), QStringLiteral("Fechar"));
+
+        QTabWidget* abas = frmBackup->PageControl1;
+        QCOMPARE(abas->count(), 2);
+        QCOMPARE(abas->tabText(0), QStringLiteral("Backup"));
+        QCOMPARE(abas->tabText(1), QStringLiteral("Restauração"));
+        QVERIFY(!abas->tabIcon(0).isNull());
+        QVERIFY(!abas->tabIcon(1).isNull());
+        QCOMPARE(abas->currentIndex(), 0);
+
+        const QColor laranja(255, 128, 0);
+        const QList<std::tuple<widgets::PanelButton*, QString, bool>> botoes{
+            {frmBackup->BTfazerbackup, "Fazer Backup Geral Dados", true},
+            {frmBackup->BTabrirpasta, "Abrir Pasta de Backup", false},
+            {frmBackup->BTrestaurarbackup, "Restaurar Dados", true},
+            {frmBackup->BTescolherarquivo, "Escolher arquivo…", false}};
+        for (const auto& [botao, legenda, alaranjado] : botoes) {
+            QCOMPARE(botao->caption(), legenda);
+            QCOMPARE(botao->size(), QSize(225, 50));
+            QCOMPARE(botao->textColor(), QColor(Qt::white));
+            QCOMPARE(botao->background() == laranja, alaranjado);
+            QCOMPARE(botao->font().pixelSize(), 16);
+            QCOMPARE(botao->cursor().shape(), Qt::PointingHandCursor);
+        }
+        QCOMPARE(frmBackup->Label1->text(),
+                 QStringLiteral("Depois de efetuar o BACKUP é altamente recomendável clicar em ABRIR PASTA DE BACKUP para "));
+        QCOMPARE(frmBackup->Label2->text(),
+                 QStringLiteral("verificar o arquivo gerado e, se possível, gravar em PENDRIVE ou outra mídia externa. "));
+        QCOMPARE(frmBackup->Label3->text(), QStringLiteral("O importante é ter o arquivo para recuperar os dados, caso necessário."));
+        for (QLabel* l : {frmBackup->Label1, frmBackup->Label2, frmBackup->Label3})
+            QVERIFY2(frmBackup->TabSheet1->rect().contains(l->geometry()), qPrintable(l->text()));
+
+        // The two settings are there, out of sight.
+        QVERIFY(!frmBackup->edtBanco->isVisible());
+        QVERIFY(!frmBackup->edtArquivo->isVisible());
+        QCOMPARE(frmBackup->edtBanco->text(), banco());
+        QCOMPARE(frmBackup->edtArquivo->text(), QStringLiteral("BKP"));
+
+        QCOMPARE(frmBackup->Label4->text(), QStringLiteral("Data do Backup"));
+        QCOMPARE(frmBackup->edtData->displayText(), QStringLiteral("  /  /  "));
+        QCOMPARE(frmBackup->edtData->maxLength(), 8);
+        QVERIFY(frmBackup->edtData->font().bold());
+        QCOMPARE(fins->terminar + fins->encerrar, 0);
+    }
+
+    // Showing the window closes the program's connection; closing it leaves
+    // it closed, and the next query that opens connects again.
+    void mostrarFechaAConexao() {
+        Datamodule1->Usuarios->open();
+        QVERIFY(Datamodule1->Base->connected());
+        QVERIFY(testenv::showActive(frmBackup));
+        QVERIFY(!Datamodule1->Base->connected());
+        QVERIFY(!Datamodule1->Usuarios->isOpen());
+        QTest::mouseClick(frmBackup->findChild<widgets::PictureButton*>(QStringLiteral("Image6")), Qt::LeftButton);
+        QVERIFY(!frmBackup->isVisible());
+        QVERIFY(!Datamodule1->Base->connected());
+        Datamodule1->Clientes->open();
+        QVERIFY(Datamodule1->Base->connected());
+        QVERIFY(Datamodule1->Tra->active());
+    }
+
+    void abaRestauracaoPoeOFocoNaData() {
+        mostrarRestauracao();
+        digitarData(QStringLiteral("251224"));
+        QCOMPARE(frmBackup->edtData->displayText(), QStringLiteral("25/12/24"));
+        // Shown again, the window starts on "Backup".
+        frmBackup->close();
+        QVERIFY(testenv::showActive(frmBackup));
+        QCOMPARE(frmBackup->PageControl1->currentIndex(), 0);
+    }
+
+    // The progress window keeps every other window from input and cannot be
+    // closed by the user: the server's job cannot be stopped halfway.
+    void janelaDeProgresso() {
+        QVERIFY(testenv::showActive(frmBackup));
+        {
+            backup::ProgressWindow janela(frmBackup);
+            QVERIFY(janela.isVisible());
+            QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&janela));
+            QCOMPARE(janela.geometry().center(), frmBackup->geometry().center());
+            janela.progresso()(QStringLiteral("Fazendo backup…"), QStringLiteral("Tabela RECIBOS: 10.000 registros"));
+            QCOMPARE(janela.etapa(), QStringLiteral("Fazendo backup…"));
+            QCOMPARE(janela.detalhe(), QStringLiteral("Tabela RECIBOS: 10.000 registros"));
+            QTest::keyClick(&janela, Qt::Key_Escape);
+            janela.close();
+            QVERIFY(janela.isVisible());
+            // Clicks on the window beneath do nothing meanwhile (sent as the
+            // window system sends them, where modality applies).
+            Respostas respostas;
+            const QPoint botao = frmBackup->BTfazerbackup->mapTo(frmBackup, frmBackup->BTfazerbackup->rect().center());
+            QTest::mouseClick(frmBackup->windowHandle(), Qt::LeftButton, {}, botao);
+            QTest::qWait(100);
+            QCOMPARE(respostas.vistas(), QStringList());
+        }
+        QCOMPARE(fins->terminar, 0);
+        QVERIFY(!QFileInfo::exists(arquivoDeHoje()));
+    }
+
+    // Backup, wait, confer; only then "sucesso", the copy and the end.
+    void backupMensagensEmOrdem() {
+        apoio::preencher(banco(), 300);
+        QVERIFY(!QFileInfo::exists(pasta() + QStringLiteral("/BACKUP")));
+        QVERIFY(testenv::showActive(frmBackup));
+        Respostas respostas;
+        EtapasPintadas pintadas;
+        QTest::mouseClick(frmBackup->BTfazerbackup, Qt::LeftButton);
+        QCOMPARE(respostas.vistas(),
+                 QStringList({kSucessoBackup, QStringLiteral("messageBox: Arquivo copiado com sucesso"), kFinalizado}));
+        QCOMPARE(fins->terminar, 1);
+        QCOMPARE(pintadas.etapas, QStringList({QStringLiteral("Fazendo backup…"), QStringLiteral("Conferindo o backup…")}));
+        const QString copia = pasta() + QStringLiteral("/BACKUP/BKP") + hoje() + QStringLiteral(".gbk");
+        QVERIFY(QFileInfo::exists(arquivoDeHoje()));
+        QCOMPARE(apoio::resumo(copia), apoio::resumo(arquivoDeHoje()));
+    }
+
+    // The copy fails (a file stands where the backup folder should be): the
+    // backup itself stays, the user is told, the program ends.
+    void copiaQueFalha() {
+        QDir().mkpath(pasta());
+        QFile estorvo(pasta() + QStringLiteral("/BACKUP"));
+        QVERIFY(estorvo.open(QIODevice::WriteOnly));
+        estorvo.close();
+        QVERIFY(testenv::showActive(frmBackup));
+        Respostas respostas;
+        QTest::mouseClick(frmBackup->BTfazerbackup, Qt::LeftButton);
+        QCOMPARE(respostas.vistas(),
+                 QStringList({kSucessoBackup, QStringLiteral("messageBox: #Atenção# - Problema ao copiar o arquivo."), kFinalizado}));
+        QCOMPARE(fins->terminar, 1);
+        QVERIFY(QFileInfo::exists(arquivoDeHoje()));
+    }
+
+    void backupQueFalha_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("banco que não existe") << "sem banco" << "não foi encontrado";
+        QTest::newRow("banco danificado") << "danificado" << "O servidor não concluiu o backup.";
+        QTest::newRow("conta recusada") << "conta" << "não pôde ser aberto e lido";
+    }
+
+    // The error with the server's text, then the end; never "sucesso".
+    void backupQueFalha() {
+        QFETCH(QString, caso);
+        QFETCH(QString, motivo);
+        apoio::preencher(banco(), 20);
+        if (caso == "sem banco") sandbox->dropDatabase();
+        if (caso == "danificado") QVERIFY(apoio::danificarOLogo(banco()) > 0);
+        if (caso == "conta") {
+            sandbox->writeIni({"UsuarioBD=NINGUEM"});
+            Datamodule1->DataModuleCreate();
+        }
+        const QStringList antes = apoio::arquivos(pasta());
+        QVERIFY(testenv::showActive(frmBackup));
+        Respostas respostas;
+        QTest::mouseClick(frmBackup->BTfazerbackup, Qt::LeftButton);
+        const QStringList vistas = respostas.vistas();
+        QCOMPARE(vistas.size(), 2);
+        QVERIFY2(vistas[0].startsWith(QStringLiteral("errorBox: Erro no Backup ! Tente novamente\n\n")), qPrintable(vistas[0]));
+        QVERIFY2(vistas[0].contains(motivo), qPrintable(vistas[0]));
+        QCOMPARE(vistas[1], kFinalizado);
+        QCOMPARE(fins->terminar, 1);
+        QCOMPARE(apoio::arquivos(pasta()), antes);
+    }
+
+    // The three warnings, the question, the restore, where the old database
+    // went, and the end.
+    void restauracaoMensagensEmOrdem() {
+        apoio::preencher(banco(), 200);
+        backup::fazerBackup(backup::bancoConfigurado(), QDate::currentDate(), {});
+        apoio::acrescentarRecibo(banco());
+        mostrarRestauracao();
+        digitarData(hoje());
+        Respostas respostas;
+        EtapasPintadas pintadas;
+        QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
+        QStringList esperadas = kAvisos;
+        esperadas << QStringLiteral("informationBox: Restauração realizada com sucesso !");
+        const QStringList seguranca = QDir(pasta()).entryList({QStringLiteral("CONTROLE-antes-da-restauracao-*.FDB")});
+        QCOMPARE(seguranca.size(), 1);
+        esperadas << QStringLiteral("messageBox: O banco de dados como estava antes da restauração foi guardado em:\n") + pasta() + '/' +
+                         seguranca[0];
+        esperadas << QStringLiteral("informationBox: O sistema será fechado para completar o processo !");
+        QCOMPARE(respostas.vistas(), esperadas);
+        QCOMPARE(fins->terminar, 1);
+        QCOMPARE(pintadas.etapas, QStringList({QStringLiteral("Restaurando os dados…")}));
+        QCOMPARE(apoio::contar(banco(), "RECIBOS"), 200);
+        QCOMPARE(apoio::contar(pasta() + '/' + seguranca[0], "RECIBOS"), 201);
+    }
+
+    void naoNaPerguntaNaoMudaNada() {
+        apoio::preencher(banco(), 20);
+        backup::fazerBackup(backup::bancoConfigurado(), QDate::currentDate(), {});
+        const QStringList arquivos = apoio::arquivos(pasta());
+        mostrarRestauracao();
+        digitarData(hoje());
+        const QByteArray antes = apoio::resumo(banco());
+        Respostas respostas;
+        respostas.resposta = QStringLiteral("Não");
+        QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
+        QCOMPARE(respostas.vistas(), kAvisos);
+        QCOMPARE(fins->terminar + fins->encerrar, 0);
+        QVERIFY(frmBackup->isVisible());
+        QCOMPARE(apoio::resumo(banco()), antes);
+        QCOMPARE(apoio::arquivos(pasta()), arquivos);
+    }
+
+    void datasRecusadas_data() {
+        QTest::addColumn<QString>("digitos");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("vazia") << "" << "errorBox: Digite a data do backup a restaurar";
+        QTest::newRow("incompleta") << "2512" << "errorBox: A data \"25/12/  \" está incompleta";
+        QTest::newRow("31 de fevereiro") << "310224" << "errorBox: A data 31/02/24 não existe";
+        QTest::newRow("dia sem backup") << "010120" << "errorBox: Não há backup do dia 01/01/20: o arquivo ";
+    }
+
+    // A clear message, nothing changed, the window open; a second attempt
+    // with a good date restores without restarting the program.
+    void datasRecusadas() {
+        QFETCH(QString, digitos);
+        QFETCH(QString, mensagem);
+        apoio::preencher(banco(), 20);
+        backup::fazerBackup(backup::bancoConfigurado(), QDate::currentDate(), {});
+        const QStringList arquivos = apoio::arquivos(pasta());
+        mostrarRestauracao();
+        digitarData(digitos);
+        const QByteArray antes = apoio::resumo(banco());
+        {
+            Respostas respostas;
+            QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
+            const QStringList vistas = respostas.vistas();
+            QCOMPARE(vistas.mid(0, 4), kAvisos);
+            QCOMPARE(vistas.size(), 5);
+            QVERIFY2(vistas[4].startsWith(mensagem), qPrintable(vistas[4]));
+            if (digitos == "010120") QVERIFY2(vistas[4].contains(pasta() + QStringLiteral("/CONTROLE010120.gbk")), qPrintable(vistas[4]));
+        }
+        QVERIFY(frmBackup->isVisible());
+        QCOMPARE(fins->terminar, 0);
+        QCOMPARE(apoio::resumo(banco()), antes);
+        QCOMPARE(apoio::arquivos(pasta()), arquivos);
+
+        frmBackup->edtData->clear();
+        digitarData(hoje());
+        Respostas respostas;
+        QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
+        QVERIFY2(respostas.vistas().contains(QStringLiteral("informationBox: Restauração realizada com sucesso !")),
+                 qPrintable(respostas.vistas().join('|')));
+        QCOMPARE(fins->terminar, 1);
+    }
+
+    // A backup on a pen drive, picked with "Escolher arquivo…".
+    void escolherArquivo() {
+        apoio::preencher(banco(), 50);
+        const QString noPendrive = sandbox->home() + QStringLiteral("/pendrive/copia.gbk");
+        backup::copiar(backup::fazerBackup(backup::bancoConfigurado(), QDate(2024, 12, 25), {}), noPendrive);
+        testenv::execute(banco(), QStringLiteral("DELETE FROM RECIBOS"));
+        mostrarRestauracao();
+        Respostas respostas;
+        respostas.escolher = [&](QFileDialog* dialogo) {
+            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nome);
+            nome->setText(noPendrive);
+            static_cast<QDialog*>(dialogo)->accept();  // accept() is protected in QFileDialog
+            if (dialogo->isVisible()) dialogo->reject();
+        };
+        QTest::mouseClick(frmBackup->BTescolherarquivo, Qt::LeftButton);
+        const QStringList vistas = respostas.vistas();
+        QCOMPARE(vistas.value(0), QStringLiteral("QFileDialog: Escolher arquivo de backup"));
+        QCOMPARE(vistas.mid(1, 4), kAvisos);
+        QCOMPARE(vistas.value(5), QStringLiteral("informationBox: Restauração realizada com sucesso !"));
+        QCOMPARE(fins->terminar, 1);
+        QCOMPARE(apoio::contar(banco(), "RECIBOS"), 50);
+    }
+
+    // Another program has the database open: nothing is replaced.
+    void bancoAbertoEmOutroPrograma() {
+        apoio::preencher(banco(), 20);
+        backup::fazerBackup(backup::bancoConfigurado(), QDate::currentDate(), {});
+        mostrarRestauracao();
+        digitarData(hoje());
+        apoio::OutroPrograma outro(banco());
+        QVERIFY(outro.aberto());
+        const QByteArray antes = apoio::resumo(banco());
+        Respostas respostas;
+        QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
+        const QStringList vistas = respostas.vistas();
+        QCOMPARE(vistas.size(), 5);
+        QVERIFY2(vistas[4].startsWith(QStringLiteral("errorBox: O banco de dados ")) && vistas[4].contains("está aberto em outro programa"),
+                 qPrintable(vistas[4]));
+        QCOMPARE(fins->terminar, 0);
+        QVERIFY(frmBackup->isVisible());
+        QCOMPARE(apoio::resumo(banco()), antes);
+    }
+};
+
+PRAVOLIN_GUI_TEST_MAIN(TestJanelaBackup)
+#include "tst_janelabackup.moc"
