@@ -7,6 +7,7 @@
 #include "app/principal.h"
 #include "app/startup.h"
 #include "app/usuario.h"
+#include "backup/backup.h"
 #include "data/datamodule.h"
 #include "receipts/recibo.h"
 #include "registers/cadastro.h"
@@ -134,6 +135,7 @@ void roteiro() {
         naJanela(FRabrerecibos3, QStringLiteral("relatorio"));
         FRprincipal->MenuConfiguracoesClick();
         naJanela(FRcadusuarios, QStringLiteral("senha"));
+        naJanela(frmBackup, QStringLiteral("backup"));
         QApplication::exit(0);
     });
 }
