@@ -1,10 +1,11 @@
 #include "reporting/preparedfile.h"
 
+#include "platform/filewriter.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace reporting {
 
@@ -162,14 +163,7 @@ bool savePreparedReport(const PreparedReport& report, const QString& fileName, Q
     }
     // Written beside the old file and swapped in at the end: a failed save
     // leaves the previous file as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size()
-        || file.write(payload) != payload.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+    return platform::writeFile(fileName, header + payload, error);
 }
 
 std::optional<PreparedReport> openPreparedReport(const QString& fileName, QString* error)

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "platform/filewriter.h"
 #include "platform/userlocale.h"
 #include "receipts/cpfcnpj.h"
 #include "receipts/extens.h"
@@ -147,6 +148,8 @@ int recibo(const QStringList& args) {
         return 2;
     }
     const impressao::Folha folha = folhaTexto == QLatin1String("1") ? impressao::Folha::Uma : impressao::Folha::Duas;
+    const QString destino = op->value(op->contains(QStringLiteral("--pdf")) ? QStringLiteral("--pdf") : QStringLiteral("--jpeg"));
+    if (const QString recusa = platform::refuseTarget(destino); !recusa.isEmpty()) return falha(recusa);
 
     TDatamodule1* dm = dadosDoPrograma();
     db::Query recibos;
@@ -186,6 +189,8 @@ int relatorio(const QStringList& args) {
               << Qt::endl;
         return 2;
     }
+    if (const QString recusa = platform::refuseTarget(op->value(QStringLiteral("--pdf"))); !recusa.isEmpty())
+        return falha(recusa);
     TDatamodule1* dm = dadosDoPrograma();
     periodo::Relatorio periodo(tipos.value(op->value(QStringLiteral("--tipo"))), dm->Base, dm->Tra, dm);
     periodo.abrir(de, ate);
