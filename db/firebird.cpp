@@ -59,7 +59,18 @@ void prepareEnvironment() {
     long gds = (v && v[0] == isc_arg_gds) ? long(v[1]) : 0;
     int sqlcode = 0;
     if (v) sqlcode = isc_sqlcode(v);
-    throw Error(text, gds, sqlcode);
+    QList<long> codes;
+    int systemError = 0;
+    // The status is pairs of a kind and a value, up to isc_arg_end;
+    // isc_arg_cstring takes a length and a pointer.
+    for (const intptr_t* p = v; p && *p != isc_arg_end;) {
+        if (p[0] == isc_arg_gds) codes << long(p[1]);
+        else if (p[0] == isc_arg_unix) systemError = int(p[1]);
+        p += p[0] == isc_arg_cstring ? 3 : 2;
+    }
+    Error error(text, gds, sqlcode);
+    error.setDetails(codes, systemError);
+    throw error;
 }
 
 [[noreturn]] void raise(const FbException& e) { raise(e.getStatus()); }

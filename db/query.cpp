@@ -333,7 +333,7 @@ struct InputMessage {
 };
 
 void buildInput(IStatement* stmt, IAttachment* att, ITransaction* tra, const std::vector<QVariant>& values,
-                const QStringList& names, InputMessage& msg) {
+                const QStringList& names, InputMessage& msg, TextUse use) {
     fb::Status st;
     IMessageMetadata* in = stmt->getInputMetadata(&st);
     const unsigned count = in->getCount(&st);
@@ -350,7 +350,17 @@ void buildInput(IStatement* stmt, IAttachment* att, ITransaction* tra, const std
             QString s = v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toPlainString()
                       : v.typeId() == QMetaType::QDate     ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
                                                            : v.toString();
-            texts[i] = in->getCharSet(&st, i) == kCharsetOctets ? s.toLatin1() : encode1252(s);
+            if (in->getCharSet(&st, i) == kCharsetOctets) {
+                texts[i] = s.toLatin1();
+            } else {
+                try {
+                    texts[i] = encode1252(s, use);
+                } catch (...) {
+                    builder->release();
+                    in->release();
+                    throw;
+                }
+            }
             builder->setType(&st, i, SQL_VARYING + 1);
             builder->setLength(&st, i, std::max<unsigned>(in->getLength(&st, i), unsigned(texts[i].size())));
         } else {
@@ -581,7 +591,7 @@ void Query::open() {
         std::vector<QVariant> values;
         for (const QString& n : ps.names) values.push_back(params_.value(n.toUpper()));
         InputMessage in;
-        buildInput(statement_, att, tra->handle(), values, ps.names, in);
+        buildInput(statement_, att, tra->handle(), values, ps.names, in, TextUse::Search);
 
         outMeta_ = statement_->getOutputMetadata(&st);
         const unsigned count = outMeta_->getCount(&st);
@@ -938,7 +948,7 @@ void Query::runWrite(const QString& sqlText) {
         const QByteArray text = encode1252(ps.sql);
         stmt = att->prepare(&st, tra->handle(), unsigned(text.size()), text.constData(), 3, 0);
         InputMessage in;
-        buildInput(stmt, att, tra->handle(), values, ps.names, in);
+        buildInput(stmt, att, tra->handle(), values, ps.names, in, TextUse::Store);
         stmt->execute(&st, tra->handle(), in.meta, in.buffer.data(), nullptr, nullptr);
         stmt->free(&st);
         stmt = nullptr;

@@ -238,11 +238,8 @@ int main(int argc, char** argv) {
         }
         err() << "pravolin-cli: comando desconhecido ou argumentos a mais: " << args.join(' ') << "\n\n" << kHelp;
         return 2;
-    } catch (const db::Error& e) {
-        err() << "pravolin-cli: " << e.message() << Qt::endl;
-        return 1;
     } catch (const std::exception& e) {
-        err() << "pravolin-cli: " << QString::fromUtf8(e.what()) << Qt::endl;
+        err() << "pravolin-cli: " << db::userMessage(e) << Qt::endl;
         return 1;
     }
 }

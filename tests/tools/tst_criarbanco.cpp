@@ -242,7 +242,9 @@ private slots:
         const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         const qsizetype full = lines.indexOf(QStringLiteral("cheio=1"));
         QVERIFY2(full > 0, qPrintable(lines.join('\n')));
-        QVERIFY2(lines.join('\n').contains(QStringLiteral("No space left on device")), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.join('\n').contains(QStringLiteral("Não há espaço livre no disco do banco de dados.")) &&
+                     lines.join('\n').contains(QStringLiteral("No space left on device")),
+                 qPrintable(lines.join('\n')));
         QCOMPARE(lines.value(full + 1), QStringLiteral("livre=0"));  // nothing was listed between the two runs
         QCOMPARE(lines.value(full + 2), QStringLiteral("CONTROLE.FDB"));
     }
