@@ -887,7 +887,7 @@ bool printPages(const PreparedReport& report, QPrinter& printer, int currentPage
         QFile* file = files.open(outputFile);
         if (!file) {
             if (error)
-                *error = files.errorString();
+                *error = QStringLiteral("A impressão não foi feita. %1").arg(files.errorString());
             return false;
         }
         file->close();
@@ -926,7 +926,7 @@ bool printPages(const PreparedReport& report, QPrinter& printer, int currentPage
     }
     if (!outputFile.isEmpty() && !files.commit()) {
         if (error)
-            *error = files.errorString();
+            *error = QStringLiteral("A impressão não foi concluída. %1").arg(files.errorString());
         return false;
     }
     return true;
