@@ -54,7 +54,8 @@ const char* kHelp =
     "  recibo NUMERO --folha 1|2 (--pdf ARQUIVO | --jpeg ARQUIVO)\n"
     "                exporta o recibo gravado como a tela de recibos o imprime:\n"
     "                --folha 1 um recibo por folha, --folha 2 dois por folha; com\n"
-    "                o emitente cujo nome é o do recibo (ou o primeiro emitente).\n"
+    "                o emitente cujo nome é o do recibo (sem ele, o recibo sai sem\n"
+    "                o CPF/CNPJ, a cidade e o logotipo do emitente, com um aviso).\n"
     "  relatorio --tipo recebimento|pagamento|todos --de DD/MM/AAAA --ate DD/MM/AAAA\n"
     "            --pdf ARQUIVO\n"
     "                exporta o relatório de recibos do período, os dois dias\n"
@@ -159,13 +160,16 @@ int recibo(const QStringList& args) {
     recibos.setParam(QStringLiteral("id"), numero);
     recibos.open();
     if (recibos.isEmpty()) return falha(QStringLiteral("o recibo nº %1 não existe.").arg(numero));
-    // The issuer the receipt editor shows beside this receipt.
+    // The issuer of the receipt's name; with none of that name the receipt
+    // prints without an issuer's CPF/CNPJ, city and logo, and says so.
     dm->Emitente->open();
-    if (!dm->Emitente->locate(QStringLiteral("EMITENTE"), recibos.fieldByName(QStringLiteral("CLIENTE")).asString()))
-        dm->Emitente->first();
+    dm->Emitente->locate(QStringLiteral("EMITENTE"), recibos.fieldByName(QStringLiteral("CLIENTE")).asString());
+    const impressao::Recibo recibo = impressao::doBanco(recibos, *dm->Emitente);
+    if (const QString aviso = impressao::avisoEmitente(recibo); !aviso.isEmpty())
+        err() << "pravolin-cli: aviso: " << aviso << Qt::endl;
 
     reporting::Report layout(impressao::modelo(folha));
-    impressao::preencher(layout, folha, impressao::doBanco(recibos, *dm->Emitente));
+    impressao::preencher(layout, folha, recibo);
     const reporting::PreparedReport& paginas = layout.prepare();
     QString erro;
     const bool gravado = op->contains(QStringLiteral("--pdf"))

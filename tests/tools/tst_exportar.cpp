@@ -208,6 +208,29 @@ private slots:
         QCOMPARE(image.pixelColor(qRound(reporting::mmToPx(100)), qRound(reporting::mmToPx(280))), QColor(Qt::white));
     }
 
+    // A receipt whose issuer is in no issuer record prints its stored name
+    // without any issuer's CPF/CNPJ, city and logo, with a warning.
+    void unknownIssuerPrintsWithoutAnotherIssuersData() {
+        if (testenv::queryValue(db(), "SELECT COUNT(*) FROM RECIBOS WHERE ID_RECIBO = 91") == "0")
+            testenv::execute(db(), QStringLiteral(
+                "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, VALOR, VALOREXTENSO, DATARECIBO, DATA, CLIENTE) VALUES "
+                "(91, 'RECEBIMENTO', 'JOÃO DA SILVA', 10, 'Dez Reais.', '31 de dezembro de 2025', '2025-12-31', "
+                "'EMITENTE ANTIGO')"));
+        const QString pdf = arquivo("sem-emitente.pdf"), jpg = arquivo("sem-emitente.jpg");
+        const auto r = executar({"recibo", "91", "--folha", "1", "--pdf", pdf});
+        QCOMPARE(r.codigo, 0);
+        QVERIFY2(r.err.startsWith(QStringLiteral("pravolin-cli: aviso: O emitente \"EMITENTE ANTIGO\" do recibo nº 91 "
+                                                 "não está no cadastro de emitentes")),
+                 qPrintable(r.err));
+        const QList<Palavra> w = palavras(pdf);
+        QCOMPARE(achar(w, "ANTIGO").size(), 1);
+        for (const char* other : {"12.345.678/0001-95", "111.222.333-44", "PAULO", "CAMPINAS"})
+            QVERIFY2(achar(w, other).isEmpty(), other);
+        QCOMPARE(executar({"recibo", "91", "--folha", "1", "--jpeg", jpg}).codigo, 0);
+        const QImage image(jpg);
+        QCOMPARE(image.pixelColor(qRound(reporting::mmToPx(20)), qRound(reporting::mmToPx(25))), QColor(Qt::white));
+    }
+
     void refusals_data() {
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<int>("codigo");
