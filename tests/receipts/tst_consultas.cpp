@@ -276,6 +276,47 @@ private slots:
         QCOMPARE(errors.texts(), QStringList());
     }
 
+    // The search box with the focus is painted in its window's focus colour
+    // (a grey border too in the two picking lookups); without the focus it is white.
+    void focoNaCaixaDePesquisa_data() {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QColor>("fundo");
+        QTest::addColumn<QColor>("borda");  // invalid: the border is not checked
+        const QColor azulClaro(240, 251, 255);  // Windows colour value 16776176
+        QTest::newRow("seleção para o recibo") << "FRconsultacli2" << azulClaro << QColor(Qt::gray);
+        QTest::newRow("seleção de emitente") << "FRconsultaemitente" << azulClaro << QColor(Qt::gray);
+        QTest::newRow("consulta de clientes") << "FRconsultacli" << QColor(192, 192, 192) << QColor();
+        QTest::newRow("consulta de recibos") << "FRconsultarec" << QColor(192, 192, 192) << QColor();
+    }
+
+    void focoNaCaixaDePesquisa() {
+        QFETCH(QString, janela);
+        QFETCH(QColor, fundo);
+        QFETCH(QColor, borda);
+        widgets::LookupForm* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == janela) w = qobject_cast<widgets::LookupForm*>(top);
+        QVERIFY(w);
+        QImage comFoco, semFoco;
+        bool focused = false;
+        testenv::ModalScript script([&](QWidget* m) {
+            if (m == w) {
+                focused = QApplication::focusWidget() == w->EDlocalizar;
+                comFoco = w->EDlocalizar->grab().toImage();
+                pressKey(Qt::Key_Down);
+                semFoco = w->EDlocalizar->grab().toImage();
+            }
+            m->close();
+        });
+        w->showModal();
+        QVERIFY(focused);
+        const QPoint meio(comFoco.width() * 3 / 4, comFoco.height() / 2);
+        QCOMPARE(comFoco.pixelColor(meio), fundo);
+        if (borda.isValid())
+            QCOMPARE(comFoco.pixelColor(0, comFoco.height() / 2), borda);
+        QCOMPARE(semFoco.pixelColor(meio), QColor(Qt::white));
+    }
+
     void consultaDeEmitentes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("names");
