@@ -15,6 +15,7 @@
 #include "widgets/textbox.h"
 
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QtTest>
 
@@ -344,6 +345,38 @@ private slots:
         QCOMPARE(e->fieldByName("EMITENTE").asString(), v.names.value(0));
         QVERIFY(v.names.value(0) == chosen || names.size() > 1);
         QCOMPARE(errors.texts(), QStringList());
+    }
+
+    // A column of dates or amounts shows its widest value whole ("10/12/2025",
+    // "999.999,99"): every cell's text fits its column as the grid lays it out.
+    void colunasDeDatasEValoresInteiras() {
+        testenv::execute(db(), "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CLIENTE, TIPO, VALOR, DATA) "
+                               "VALUES (6, 'ZECA', 'PADARIA', 'RECEBIMENTO', 999999.99, '2025-12-10')");
+        QStringList cells;
+        testenv::ModalScript script([&](QWidget* m) {
+            if (m == FRconsultarec) {
+                widgets::DBGrid* grid = FRconsultarec->DBGrid1;
+                QAbstractItemModel* model = grid->model();
+                for (int row = 0; row < model->rowCount(); ++row)
+                    for (int column : {2, 4}) {  // "Emissão", "Valor do Recibo"
+                        const QModelIndex index = model->index(row, column);
+                        if (index.data().toString().isEmpty()) continue;
+                        QStyleOptionViewItem option;
+                        option.initFrom(grid);
+                        option.font = grid->font();
+                        option.features |= QStyleOptionViewItem::HasDisplay;
+                        const int needed = grid->itemDelegate()->sizeHint(option, index).width();
+                        cells << index.data().toString();
+                        QVERIFY2(needed <= grid->columnWidth(column),
+                                 qPrintable(QStringLiteral("%1 needs %2 px, the column has %3")
+                                                .arg(index.data().toString()).arg(needed).arg(grid->columnWidth(column))));
+                    }
+            }
+            m->close();
+        });
+        FRconsultarec->showModal();
+        QVERIFY2(cells.contains("10/12/2025") && cells.contains("999.999,99"), qPrintable(cells.join(' ')));
+        testenv::execute(db(), "DELETE FROM RECIBOS WHERE ID_RECIBO = 6");
     }
 };
 
