@@ -4,8 +4,6 @@
 // intact copy opens.
 #include "support/testenv.h"
 
-#include "data/settings.h"
-#include "db/connection.h"
 #include "db/error.h"
 
 #include <QFile>
@@ -41,18 +39,11 @@ class TestBancoDanificado : public QObject {
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("sem cópia");
         f.write(bytes);
         f.close();
-        db::Connection connection;
-        db::Transaction transaction;
-        connection.setDatabaseName(copy);
-        connection.setParams({"user_name=SYSDBA", "lc_ctype=WIN1252"});
-        connection.setDefaultTransaction(&transaction);
-        transaction.setConnection(&connection);
         try {
-            connection.open();
+            testenv::attachAndDetach(copy);
         } catch (const db::Error& e) {
             return db::userMessage(e);
         }
-        connection.close();
         return QStringLiteral("aberto");
     }
 

@@ -63,17 +63,6 @@ std::optional<db::Error> erroDe(const std::function<void()>& acao) {
     return std::nullopt;
 }
 
-void conectar(const QString& banco) {
-    db::Connection c;
-    db::Transaction t;
-    c.setDatabaseName(banco);
-    c.setParams({"user_name=SYSDBA", "lc_ctype=WIN1252"});
-    c.setDefaultTransaction(&t);
-    t.setConnection(&c);
-    c.open();
-    c.close();
-}
-
 const QString kAbertoEmOutro = QStringLiteral("O banco de dados está aberto em outro programa. Feche-o e tente novamente.");
 
 }  // namespace
@@ -96,8 +85,9 @@ private slots:
         QTest::addColumn<QString>("frase");
         QTest::newRow("aberto em outro programa") << "aberto" << kAbertoEmOutro;
         QTest::newRow("arquivo inexistente") << "inexistente" << "O banco de dados não foi encontrado.";
-        QTest::newRow("arquivo que não é banco") << "lixo" << "O arquivo não é um banco de dados válido ou está danificado.";
-        QTest::newRow("arquivo vazio") << "vazio" << "O arquivo do banco de dados está incompleto ou danificado.";
+        // Refused by the program's own check of the header, before the engine opens the file.
+        QTest::newRow("arquivo que não é banco") << "lixo" << "O arquivo %1/lixo.fdb não é um banco de dados válido ou está danificado";
+        QTest::newRow("arquivo vazio") << "vazio" << "O arquivo %1/vazio.fdb não é um banco de dados válido ou está danificado";
         QTest::newRow("pasta no lugar do arquivo") << "pasta" << "O caminho do banco de dados é uma pasta, não um arquivo.";
         QTest::newRow("arquivo só de leitura") << "leitura" << "Não há permissão para gravar no banco de dados";
         QTest::newRow("registro alterado por outro") << "conflito" << "O registro está sendo alterado por outro usuário ou programa.";
@@ -109,13 +99,14 @@ private slots:
         QFETCH(QString, frase);
         const QString pasta = sandbox->home() + "/casos";
         QDir().mkpath(pasta);
+        frase.replace(QLatin1String("%1"), pasta);
         std::optional<db::Error> erro;
         if (caso == "aberto") {
             OutroPrograma outro(banco());
             QVERIFY(outro.aberto());
-            erro = erroDe([&] { conectar(banco()); });
+            erro = erroDe([&] { testenv::attachAndDetach(banco()); });
         } else if (caso == "inexistente") {
-            erro = erroDe([&] { conectar(pasta + "/NADA.FDB"); });
+            erro = erroDe([&] { testenv::attachAndDetach(pasta + "/NADA.FDB"); });
         } else if (caso == "lixo" || caso == "vazio") {
             QFile f(pasta + "/" + caso + ".fdb");
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -123,15 +114,15 @@ private slots:
             for (char& c : bytes) c = char(QRandomGenerator::global()->bounded(256));
             f.write(bytes);
             f.close();
-            erro = erroDe([&] { conectar(f.fileName()); });
+            erro = erroDe([&] { testenv::attachAndDetach(f.fileName()); });
         } else if (caso == "pasta") {
-            erro = erroDe([&] { conectar(pasta); });
+            erro = erroDe([&] { testenv::attachAndDetach(pasta); });
         } else if (caso == "leitura") {
             const QString copia = pasta + "/LEITURA.FDB";
             QFile::remove(copia);
             QVERIFY(QFile::copy(banco(), copia));
             QVERIFY(QFile::setPermissions(copia, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-            erro = erroDe([&] { conectar(copia); });
+            erro = erroDe([&] { testenv::attachAndDetach(copia); });
         } else if (caso == "conflito") {
             OutraConexao um(banco()), dois(banco());
             um.executar("UPDATE TIPO SET TIPO = TIPO WHERE ID_TIPO = 1");
