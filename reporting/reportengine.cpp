@@ -122,16 +122,6 @@ double toNumber(const QVariant& v, bool* ok)
     return v.toDouble(ok);
 }
 
-Qt::PenStyle penStyleOf(FrameStyle s)
-{
-    switch (s) {
-    case FrameStyle::Dotted: return Qt::DotLine;
-    case FrameStyle::SquareDotted: return Qt::CustomDashLine;
-    case FrameStyle::Solid: break;
-    }
-    return Qt::SolidLine;
-}
-
 }  // namespace
 
 // Each word is measured once and a line is the sum of its words and blanks,
@@ -161,7 +151,7 @@ QStringList wrapLine(const QString& line, const QFontMetricsF& fm, double width)
                 end += unit;
             }
             while (end - start > 1 && fm.horizontalAdvance(piece.mid(start, end - start)) > width)
-                --end;
+                end -= piece.at(end - 1).isLowSurrogate() && end - 2 > start ? 2 : 1;
             out << piece.mid(start, end - start);
             start = end;
         }
@@ -189,6 +179,20 @@ QStringList wrapLine(const QString& line, const QFontMetricsF& fm, double width)
     flush(current);
     return out;
 }
+
+namespace {
+
+Qt::PenStyle penStyleOf(FrameStyle s)
+{
+    switch (s) {
+    case FrameStyle::Dotted: return Qt::DotLine;
+    case FrameStyle::SquareDotted: return Qt::CustomDashLine;
+    case FrameStyle::Solid: break;
+    }
+    return Qt::SolidLine;
+}
+
+}  // namespace
 
 void ReportEngine::Sum::add(double value)
 {
