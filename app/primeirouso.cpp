@@ -1,6 +1,7 @@
 #include "app/primeirouso.h"
 
 #include "data/schema.h"
+#include "platform/filewriter.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace app {
 
@@ -38,12 +38,8 @@ bool copiarManual(const QString& from, const QString& to) {
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        QFile in(source);
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !in.open(QIODevice::ReadOnly)) continue;
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly)) continue;
-        out.write(in.readAll());
-        copied = out.commit() || copied;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) continue;
+        copied = platform::copyFile(source, target) || copied;
     }
     return copied;
 }

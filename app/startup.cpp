@@ -5,7 +5,6 @@
 #include "backup/backup.h"
 #include "data/datamodule.h"
 #include "dialogs/mensagens.h"
-#include "platform/messages.h"
 #include "platform/userlocale.h"
 #include "receipts/consultarec.h"
 #include "receipts/recibo.h"
@@ -19,6 +18,7 @@
 #include "reports/abrerecibos.h"
 #include "widgets/fonts.h"
 #include "widgets/mainform.h"
+#include "widgets/step.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -34,7 +34,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        platform::showErrorBox(QString::fromUtf8(e.what()));
+        widgets::showError(e);
         return false;
     }
 }

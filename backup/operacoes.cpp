@@ -5,6 +5,7 @@
 #include "db/census.h"
 #include "db/connection.h"
 #include "db/error.h"
+#include "platform/filewriter.h"
 #include "platform/paths.h"
 #include "platform/userlocale.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -497,26 +497,10 @@ void copiar(const QString& arquivo, const QString& destino) {
     const QString pasta = QFileInfo(destino).absolutePath();
     if (!QDir().mkpath(pasta))
         throw Falha(QStringLiteral("A pasta %1 não pôde ser criada.").arg(QDir::toNativeSeparators(pasta)));
-    QFile origem(arquivo);
-    if (!origem.open(QIODevice::ReadOnly))
-        throw Falha(QStringLiteral("O arquivo %1 não pôde ser lido.").arg(QDir::toNativeSeparators(arquivo)), origem.errorString());
-    QSaveFile copia(destino);
-    if (!copia.open(QIODevice::WriteOnly))
-        throw Falha(QStringLiteral("O arquivo %1 não pôde ser criado.").arg(QDir::toNativeSeparators(destino)), copia.errorString());
-    QByteArray bloco;
-    while (!(bloco = origem.read(1 << 20)).isEmpty()) {
-        if (copia.write(bloco) != bloco.size()) break;
-    }
-    if (origem.error() != QFileDevice::NoError || copia.error() != QFileDevice::NoError) {
-        const QString motivo = origem.error() != QFileDevice::NoError ? origem.errorString() : copia.errorString();
-        copia.cancelWriting();
-        copia.commit();
+    QString motivo;
+    if (!platform::copyFile(arquivo, destino, &motivo))
         throw Falha(QStringLiteral("A cópia de %1 para %2 não foi concluída.").arg(QDir::toNativeSeparators(arquivo), QDir::toNativeSeparators(destino)),
                     motivo);
-    }
-    if (!copia.commit())
-        throw Falha(QStringLiteral("A cópia de %1 para %2 não foi concluída.").arg(QDir::toNativeSeparators(arquivo), QDir::toNativeSeparators(destino)),
-                    copia.errorString());
 }
 
 Restaurado restaurar(const Banco& banco, const QString& arquivo, const Progresso& progresso) {

@@ -159,16 +159,12 @@ db::UpdateSql updateSql(const Table& t) {
     return u;
 }
 
-static void exec(IAttachment* att, ITransaction* tra, const QString& sql) {
-    db::fb::Status st;
-    const QByteArray text = db::encode1252(sql);
-    att->execute(&st, tra, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
-}
-
 void createDatabase(const db::fb::AttachParams& target, const QString& loginUser, const QString& loginPassword) {
+    const auto exists = [&] {
+        return db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(target.database));
+    };
     if (target.embedded()) {
-        if (QFileInfo::exists(target.database))
-            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(target.database));
+        if (QFileInfo::exists(target.database) || QFileInfo(target.database).isSymLink()) throw exists();
         const QString folder = QFileInfo(target.database).absolutePath();
         if (!QDir().mkpath(folder)) throw db::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
     } else {
@@ -182,37 +178,65 @@ void createDatabase(const db::fb::AttachParams& target, const QString& loginUser
         if (existing) {
             db::fb::Status st;
             try { existing->detach(&st); } catch (const FbException&) { existing->release(); }
-            throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(target.database));
+            throw exists();
         }
     }
-    const QStringList rows = initialRows(loginUser, loginPassword);
+    // Every statement is made before the file is: a text the database cannot
+    // hold (a login name outside Windows-1252) is refused with nothing created.
+    QList<QByteArray> tables, rows;
+    try {
+        for (const QString& s : ddl()) tables << db::encode1252(s);
+        for (const QString& s : initialRows(loginUser, loginPassword)) rows << db::encode1252(s);
+    } catch (const db::Error& e) {
+        throw db::Error(QStringLiteral("O banco de dados %1 não foi criado: o usuário inicial (UsuarioLogin de %2) não pode "
+                                       "ser gravado. %3 Troque o nome em %2 e tente novamente.")
+                            .arg(target.database, QStringLiteral("Arquivo.ini"), e.message()));
+    }
+
+    // From here on the file is ours: whatever fails, it goes away again, so
+    // that the next attempt starts from nothing.
+    const auto removeOurFile = [&] {
+        if (target.embedded()) QFile::remove(target.database);
+    };
     IAttachment* att = nullptr;
     try {
         att = db::fb::create(target);
     } catch (const db::Error& e) {
         if (e.message().contains(QLatin1String("exist"), Qt::CaseInsensitive))
             throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.\n%2").arg(target.database, e.message()));
+        removeOurFile();  // a create that failed half way (a full disk) may leave a piece of a file
         throw;
     }
     db::fb::Status st;
     ITransaction* tra = nullptr;
-    try {
+    const auto run = [&](const QList<QByteArray>& statements) {
         tra = att->startTransaction(&st, 0, nullptr);
-        for (const QString& s : ddl()) exec(att, tra, s);
-        tra->commit(&st);
-        tra = att->startTransaction(&st, 0, nullptr);
-        for (const QString& s : rows) exec(att, tra, s);
+        for (const QByteArray& text : statements)
+            att->execute(&st, tra, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
         tra->commit(&st);
         tra = nullptr;
+    };
+    try {
+        run(tables);
+        run(rows);
         att->detach(&st);
         att = nullptr;
-    } catch (const FbException& e) {
+    } catch (...) {
         // Leave nothing half made: the new file goes away again.
         if (tra) tra->release();
-        if (att) {
-            try { att->dropDatabase(&st); } catch (const FbException&) { att->release(); }
+        bool dropped = false;
+        try {
+            att->dropDatabase(&st);
+            dropped = true;
+        } catch (const FbException&) {
+            att->release();
         }
-        db::fb::raise(e);
+        if (!dropped) removeOurFile();
+        try {
+            throw;
+        } catch (const FbException& e) {
+            db::fb::raise(e);
+        }
     }
 }
 

@@ -59,7 +59,18 @@ void prepareEnvironment() {
     long gds = (v && v[0] == isc_arg_gds) ? long(v[1]) : 0;
     int sqlcode = 0;
     if (v) sqlcode = isc_sqlcode(v);
-    throw Error(text, gds, sqlcode);
+    QList<long> codes;
+    int systemError = 0;
+    // The status is pairs of a kind and a value, up to isc_arg_end;
+    // isc_arg_cstring takes a length and a pointer.
+    for (const intptr_t* p = v; p && *p != isc_arg_end;) {
+        if (p[0] == isc_arg_gds) codes << long(p[1]);
+        else if (p[0] == isc_arg_unix) systemError = int(p[1]);
+        p += p[0] == isc_arg_cstring ? 3 : 2;
+    }
+    Error error(text, gds, sqlcode);
+    error.setDetails(codes, systemError);
+    throw error;
 }
 
 [[noreturn]] void raise(const FbException& e) { raise(e.getStatus()); }
@@ -98,8 +109,65 @@ static QByteArray databaseArgument(const AttachParams& target) {
     return target.embedded() ? QFile::encodeName(target.database) : target.database.toUtf8();
 }
 
+namespace {
+
+// The header page of a Firebird 3 database (on-disk structure 12), as far as
+// the checks below read it; numbers are little-endian.
+constexpr int kHeaderBytes = 132;
+constexpr unsigned char kHeaderPageType = 1;
+constexpr quint16 kOds12 = 0x800C;  // ODS 12 with the Firebird flag
+constexpr quint32 kMostPageBuffers = 2'000'000;
+
+quint16 word(const QByteArray& b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
+quint32 dword(const QByteArray& b, int at) { return quint32(word(b, at)) | quint32(word(b, at + 2)) << 16; }
+
+}  // namespace
+
+// The engine trusts a database's header page: a damaged one has made it
+// crash or hang while attaching. The header is checked first, so that such
+// a file is refused with a message instead.
+void checkDatabaseFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;  // missing or unreadable: the engine says so itself
+    const qint64 size = file.size();
+    const QByteArray h = file.read(kHeaderBytes);
+    const auto damaged = [&](const QString& what) {
+        return Error(QStringLiteral("O arquivo %1 não é um banco de dados válido ou está danificado (%2). Verifique o "
+                                    "caminho do banco ou restaure uma cópia de segurança.")
+                         .arg(path, what));
+    };
+    if (h.size() < kHeaderBytes) throw damaged(QStringLiteral("tem só %1 bytes").arg(size));
+    if (quint8(h[0]) != kHeaderPageType || dword(h, 12) != 0)
+        throw damaged(QStringLiteral("a primeira página não é a página de cabeçalho"));
+    const quint16 ods = word(h, 18), minor = word(h, 64);
+    if (ods != kOds12 || minor != 0) {
+        const int major = ods & 0x7FFF;
+        if ((ods & 0x8000) && major >= 10 && major <= 13)
+            throw Error(QStringLiteral("O banco de dados %1 foi gravado por outra versão do Firebird (estrutura %2.%3), "
+                                       "que esta não abre. Restaure uma cópia de segurança feita nesta versão.")
+                            .arg(path)
+                            .arg(major)
+                            .arg(minor));
+        throw damaged(QStringLiteral("versão de estrutura desconhecida"));
+    }
+    const quint32 pageSize = word(h, 16);
+    if (pageSize < 1024 || pageSize > 32768 || (pageSize & (pageSize - 1)) != 0)
+        throw damaged(QStringLiteral("tamanho de página %1").arg(pageSize));
+    if (size < 2 * qint64(pageSize)) throw damaged(QStringLiteral("tem só %1 bytes").arg(size));
+    if (size % pageSize != 0)
+        throw damaged(QStringLiteral("o tamanho do arquivo, %1 bytes, não é um número inteiro de páginas de %2 bytes")
+                          .arg(size)
+                          .arg(pageSize));
+    const quint16 end = word(h, 66);
+    const quint32 firstPointerPage = dword(h, 20), buffers = dword(h, 68);
+    if (end < kHeaderBytes || end >= pageSize || firstPointerPage == 0 || firstPointerPage >= size / pageSize ||
+        buffers > kMostPageBuffers)
+        throw damaged(QStringLiteral("cabeçalho com valores impossíveis"));
+}
+
 // Attaches to the database, or creates it first (page size 4096).
 static IAttachment* openDatabase(const AttachParams& target, bool createIt) {
+    if (!createIt && target.embedded()) checkDatabaseFile(target.database);
     Status st;
     IXpbBuilder* dpb = nullptr;
     IProvider* provider = master()->getDispatcher();

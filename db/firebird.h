@@ -34,7 +34,13 @@ struct AttachParams {
     bool embedded() const;
 };
 Firebird::IXpbBuilder* buildDpb(Firebird::ThrowStatusWrapper* st, const AttachParams& target, int pageSize = 0);
+// Attaches to the database; a file path is first checked by checkDatabaseFile.
 Firebird::IAttachment* attach(const AttachParams& target);
+// Refuses (db::Error) a database file whose header page is not one this
+// engine can open: not a header, an unknown structure version, an impossible
+// page size, a size that is not whole pages, impossible header values. A
+// missing or unreadable file is left to the engine to report.
+void checkDatabaseFile(const QString& path);
 // Creates the database file (page size 4096, character set WIN1252) and attaches to it.
 Firebird::IAttachment* create(const AttachParams& target);
 

@@ -17,7 +17,7 @@ public:
 
     constexpr qint64 cents() const { return cents_; }
     constexpr qint64 reais() const { return cents_ / 100; }
-    constexpr int centavos() const { return int((cents_ < 0 ? -cents_ : cents_) % 100); }
+    constexpr int centavos() const { return cents_ < 0 ? -int(cents_ % 100) : int(cents_ % 100); }
     qint64 toScaled(int scale) const;
 
     // "#,##0.00" with the locale's separators: 1.234,50 in Brazil.

@@ -9,8 +9,13 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 using namespace Firebird;
 
@@ -63,6 +68,49 @@ Q_DECLARE_METATYPE(db::BlobId)
 namespace db {
 namespace {
 
+// The range a whole number stored in `bits` bits holds.
+qint64 lowest(int bits) { return bits >= 64 ? std::numeric_limits<qint64>::min() : -(qint64(1) << (bits - 1)); }
+qint64 highest(int bits) { return bits >= 64 ? std::numeric_limits<qint64>::max() : (qint64(1) << (bits - 1)) - 1; }
+
+// A value too large or too small for the column's storage is refused with the
+// value and the range in the message, never stored cut or wrapped.
+Error outOfRange(const FieldInfo& f, const QString& value) {
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const int bits = f.bits > 0 ? f.bits : 64;
+    QString kind, from, to;
+    if (f.type == FieldType::Numeric) {
+        kind = QStringLiteral("número de %1 bits com %2 casas decimais").arg(bits).arg(f.scale);
+        if (f.scale == 2) {  // money: exact to the centavo
+            from = Money::fromCents(lowest(bits)).format(br);
+            to = Money::fromCents(highest(bits)).format(br);
+        } else {
+            from = br.toString(double(lowest(bits)) / std::pow(10.0, f.scale), 'f', f.scale);
+            to = br.toString(double(highest(bits)) / std::pow(10.0, f.scale), 'f', f.scale);
+        }
+    } else {
+        kind = QStringLiteral("inteiro de %1 bits").arg(bits);
+        from = br.toString(lowest(bits));
+        to = br.toString(highest(bits));
+    }
+    return Error(QStringLiteral("O valor %1 está fora do intervalo do campo %2 (%3: de %4 a %5). Informe um valor dentro "
+                                "desse intervalo.")
+                     .arg(value, f.name, kind, from, to));
+}
+
+// n * 10^power, or nothing when it does not fit 64 bits.
+std::optional<qint64> scaledBy(qint64 n, int power) {
+    for (; power > 0; --power)
+        if (__builtin_mul_overflow(n, qint64(10), &n)) return std::nullopt;
+    return n;
+}
+
+// Checks a whole or scaled number against the column's storage.
+QVariant checked(const FieldInfo& f, qint64 n, const QVariant& given) {
+    const int bits = f.bits > 0 ? f.bits : 64;
+    if (n < lowest(bits) || n > highest(bits)) throw outOfRange(f, given.toString());
+    return n;
+}
+
 // Converts a value to what a column of the given kind holds in a row buffer:
 // texts as QString, whole numbers as qint64, numerics as qint64 scaled by
 // 10^scale, dates, times, blobs as bytes. Throws when it cannot.
@@ -95,36 +143,61 @@ QVariant normalise(const FieldInfo& f, const QVariant& v) {
             if (s.isEmpty()) return {};
             bool ok = false;
             const qint64 n = s.toLongLong(&ok);
-            if (!ok) throw bad();
-            return n;
+            if (ok) return checked(f, n, s);
+            static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+            if (digits.match(s).hasMatch()) throw outOfRange(f, s);  // more than 64 bits
+            throw bad();
+        }
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || d != std::trunc(d)) throw bad();
+            if (d < -9.2233720368547758e18 || d >= 9.2233720368547758e18) throw outOfRange(f, v.toString());
+            return checked(f, qint64(d), v);
+        }
+        if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong || v.typeId() == QMetaType::UInt) {
+            const qulonglong u = v.toULongLong();
+            if (u > qulonglong(std::numeric_limits<qint64>::max())) throw outOfRange(f, v.toString());
+            return checked(f, qint64(u), v);
         }
         bool ok = false;
         const qint64 n = v.toLongLong(&ok);
         if (!ok) throw bad();
-        return n;
+        return checked(f, n, v);
     }
     case FieldType::Numeric: {
-        if (v.userType() == qMetaTypeId<Money>()) return v.value<Money>().toScaled(f.scale);
+        const auto scaled = [&](qint64 cents, const QString& given) {
+            // Held as cents; the column keeps f.scale decimals.
+            std::optional<qint64> n = f.scale >= 2 ? scaledBy(cents, f.scale - 2) : Money::fromCents(cents).toScaled(f.scale);
+            if (!n) throw outOfRange(f, given);
+            return checked(f, *n, given);
+        };
+        if (v.userType() == qMetaTypeId<Money>()) return scaled(v.value<Money>().cents(), v.value<Money>().format());
         if (v.typeId() == QMetaType::QString) {
             if (v.toString().trimmed().isEmpty()) return {};
             // In the user's locale only: read as "1,234.00", "1,234" typed in
             // Brazil would be stored as a thousand times the amount.
             const auto m = Money::parse(v.toString());
             if (!m) throw bad();
-            return m->toScaled(f.scale);
+            return scaled(m->cents(), v.toString().trimmed());
         }
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            return qint64(std::llround(v.toDouble() * std::pow(10.0, f.scale)));
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            const double d = v.toDouble() * std::pow(10.0, f.scale);
+            if (!std::isfinite(d)) throw bad();
+            if (d < -9.2233720368547758e18 || d >= 9.2233720368547758e18) throw outOfRange(f, v.toString());
+            return checked(f, qint64(std::llround(d)), v);
+        }
         bool ok = false;
         const qint64 n = v.toLongLong(&ok);
         if (!ok) throw bad();
-        return Money::fromCents(n * 100).toScaled(f.scale);
+        const std::optional<qint64> cents = scaledBy(n, 2);
+        if (!cents) throw outOfRange(f, v.toString());
+        return scaled(*cents, v.toString());
     }
     case FieldType::Float: {
         if (v.userType() == qMetaTypeId<Money>()) return double(v.value<Money>().cents()) / 100.0;
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok) throw bad();
+        if (!ok || !std::isfinite(d)) throw bad();
         return d;
     }
     case FieldType::Date: {
@@ -178,6 +251,17 @@ bool sameValue(const FieldInfo& f, const QVariant& stored, const QVariant& wante
         return stored.toString() == (wanted.typeId() == QMetaType::QString ? wanted.toString() : w.toString());
     default:
         return stored == w;
+    }
+}
+
+// Bits of the storage of a whole or scaled number: SMALLINT, INTEGER, BIGINT
+// (NUMERIC(18,2) is a BIGINT of cents).
+int storageBits(unsigned sqlType) {
+    switch (sqlType) {
+    case SQL_SHORT: return 16;
+    case SQL_LONG: return 32;
+    case SQL_INT64: return 64;
+    default: return 0;
     }
 }
 
@@ -249,7 +333,7 @@ struct InputMessage {
 };
 
 void buildInput(IStatement* stmt, IAttachment* att, ITransaction* tra, const std::vector<QVariant>& values,
-                const QStringList& names, InputMessage& msg) {
+                const QStringList& names, InputMessage& msg, TextUse use) {
     fb::Status st;
     IMessageMetadata* in = stmt->getInputMetadata(&st);
     const unsigned count = in->getCount(&st);
@@ -266,7 +350,17 @@ void buildInput(IStatement* stmt, IAttachment* att, ITransaction* tra, const std
             QString s = v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toPlainString()
                       : v.typeId() == QMetaType::QDate     ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
                                                            : v.toString();
-            texts[i] = in->getCharSet(&st, i) == kCharsetOctets ? s.toLatin1() : encode1252(s);
+            if (in->getCharSet(&st, i) == kCharsetOctets) {
+                texts[i] = s.toLatin1();
+            } else {
+                try {
+                    texts[i] = encode1252(s, use);
+                } catch (...) {
+                    builder->release();
+                    in->release();
+                    throw;
+                }
+            }
             builder->setType(&st, i, SQL_VARYING + 1);
             builder->setLength(&st, i, std::max<unsigned>(in->getLength(&st, i), unsigned(texts[i].size())));
         } else {
@@ -289,6 +383,7 @@ void buildInput(IStatement* stmt, IAttachment* att, ITransaction* tra, const std
         FieldInfo as;
         as.name = names.value(int(i));
         as.scale = -scale;
+        as.bits = storageBits(type);
         auto number = [&](FieldType t) { as.type = t; return normalise(as, v).toLongLong(); };
         switch (type) {
         case SQL_VARYING: {
@@ -301,7 +396,14 @@ void buildInput(IStatement* stmt, IAttachment* att, ITransaction* tra, const std
         case SQL_SHORT: { const auto n = short(number(scale < 0 ? FieldType::Numeric : FieldType::Integer)); std::memcpy(p, &n, sizeof n); break; }
         case SQL_LONG: { const auto n = ISC_LONG(number(scale < 0 ? FieldType::Numeric : FieldType::Integer)); std::memcpy(p, &n, sizeof n); break; }
         case SQL_INT64: { const ISC_INT64 n = number(scale < 0 ? FieldType::Numeric : FieldType::BigInt); std::memcpy(p, &n, sizeof n); break; }
-        case SQL_FLOAT: { const float d = float(v.toDouble()); std::memcpy(p, &d, sizeof d); break; }
+        case SQL_FLOAT: {
+            as.type = FieldType::Float;
+            const double wide = normalise(as, v).toDouble();
+            if (std::fabs(wide) > double(std::numeric_limits<float>::max())) throw outOfRange(as, v.toString());
+            const float d = float(wide);
+            std::memcpy(p, &d, sizeof d);
+            break;
+        }
         case SQL_DOUBLE: { as.type = FieldType::Float; const double d = normalise(as, v).toDouble(); std::memcpy(p, &d, sizeof d); break; }
         case SQL_TYPE_DATE: {
             as.type = FieldType::Date;
@@ -489,7 +591,7 @@ void Query::open() {
         std::vector<QVariant> values;
         for (const QString& n : ps.names) values.push_back(params_.value(n.toUpper()));
         InputMessage in;
-        buildInput(statement_, att, tra->handle(), values, ps.names, in);
+        buildInput(statement_, att, tra->handle(), values, ps.names, in, TextUse::Search);
 
         outMeta_ = statement_->getOutputMetadata(&st);
         const unsigned count = outMeta_->getCount(&st);
@@ -512,6 +614,7 @@ void Query::open() {
             outOffsets_[i] = outMeta_->getOffset(&st, i);
             nullOffsets_[i] = outMeta_->getNullOffset(&st, i);
             f.scale = -outMeta_->getScale(&st, i);
+            f.bits = storageBits(outTypes_[i] & ~1u);
             f.type = fieldTypeOf(outTypes_[i], -f.scale, outSubTypes_[i]);
             if (f.type == FieldType::Text || f.type == FieldType::FixedText)
                 f.length = int(outLengths_[i]) / bytesPerChar(outCharsets_[i]);
@@ -845,7 +948,7 @@ void Query::runWrite(const QString& sqlText) {
         const QByteArray text = encode1252(ps.sql);
         stmt = att->prepare(&st, tra->handle(), unsigned(text.size()), text.constData(), 3, 0);
         InputMessage in;
-        buildInput(stmt, att, tra->handle(), values, ps.names, in);
+        buildInput(stmt, att, tra->handle(), values, ps.names, in, TextUse::Store);
         stmt->execute(&st, tra->handle(), in.meta, in.buffer.data(), nullptr, nullptr);
         stmt->free(&st);
         stmt = nullptr;

@@ -34,6 +34,7 @@ struct FieldInfo {
     FieldType type = FieldType::Text;
     int length = 0;  // characters, for texts
     int scale = 0;   // digits after the point, for numerics
+    int bits = 0;    // storage of whole and scaled numbers: 16, 32 or 64 (SMALLINT, INTEGER, BIGINT)
     bool required = false;
 };
 

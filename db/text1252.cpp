@@ -21,15 +21,21 @@ QString firstUnencodable1252(const QString& text) {
     return {};
 }
 
-QByteArray encode1252(const QString& text) {
+QByteArray encode1252(const QString& text, TextUse use) {
     QStringEncoder encoder("windows-1252");
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError() || (bytes.contains('\x1a') && !text.contains(QChar(0x1A)))) {
         const QString bad = firstUnencodable1252(text);
         const uint code = bad.isEmpty() ? 0 : bad.toUcs4().value(0);
-        throw Error(QStringLiteral("O caractere \"%1\" (U+%2) não pode ser gravado: o banco de dados guarda os textos "
-                                   "no conjunto de caracteres Windows-1252, que não o contém.")
-                        .arg(bad, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+        const QString character = QStringLiteral("O caractere \"%1\" (U+%2)")
+                                      .arg(bad, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        if (use == TextUse::Search)
+            throw Error(QStringLiteral("%1 não pode ser usado na pesquisa: o banco de dados guarda os textos no conjunto de "
+                                       "caracteres Windows-1252, que não o contém. Apague-o e pesquise de novo.")
+                            .arg(character));
+        throw Error(QStringLiteral("%1 não pode ser gravado: o banco de dados guarda os textos no conjunto de caracteres "
+                                   "Windows-1252, que não o contém.")
+                        .arg(character));
     }
     return bytes;
 }

@@ -8,6 +8,7 @@
 #include "widgets/step.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -46,7 +47,7 @@ FlatButton* dialogButton(const QString& caption, QWidget* parent, QPoint at) {
 }  // namespace
 
 TMensagem::TMensagem(const Design& d)
-    : Form(QLatin1String(d.name), QRect(0, 0, 439, d.height)), placement_(d.placement) {
+    : Form(QLatin1String(d.name), QRect(0, 0, 439, d.height)), placement_(d.placement), kind_(d.kind) {
     setWindowOpacity(240.0 / 255.0);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -83,6 +84,18 @@ void TMensagem::showEvent(QShowEvent* event) {
     // and above the middle of an even-sized area).
     if (area.isValid()) move(area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2));
     Form::showEvent(event);
+}
+
+void TMensagem::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape || enter) {
+        event->accept();
+        if (kind_ == Kind::Notice) widgets::runStep([this] { FlatButton1Click(); });
+        else if (key == Qt::Key_Escape) widgets::runStep([this] { FlatButton2Click(); });
+        return;
+    }
+    Form::keyPressEvent(event);
 }
 
 TFRmensagem1::TFRmensagem1()

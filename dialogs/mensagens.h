@@ -36,11 +36,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // On a notice Enter and Esc do what "OK" does; on a confirmation Esc does
+    // what "Não" does and Enter nothing, so that no key deletes by default.
+    void keyPressEvent(QKeyEvent* event) override;
     virtual void FlatButton1Click() { close(); }
     virtual void FlatButton2Click() { close(); }
 
 private:
     Placement placement_;
+    Kind kind_;
 };
 
 class TFRmensagem1 : public TMensagem {

@@ -6,8 +6,8 @@ namespace platform {
 // The executable name by which the program ends every copy of itself.
 inline constexpr const char* kExecutableName = "pravolin";
 
-// Closing the main window: ends every process named "pravolin", this one last
-// with exit code 0. Should this process carry another name, the program
+// Closing the main window: ends every process of this user named "pravolin",
+// this one last with exit code 0; other users' copies run on. Should this process carry another name, the program
 // still ends, through its event loop.
 void encerrarProcessos();
 // Closing the login window (and the end the backup window asks for): the

@@ -28,6 +28,20 @@ static QString executableOf(qint64 pid) {
     return exe.left(260);
 }
 
+// The real user of a process, from the "Uid:" line of its status; -1 when it
+// cannot be read (the process has ended).
+static qint64 userOf(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Uid:")) {
+            bool ok = false;
+            const qint64 uid = line.mid(4).simplified().split(' ').value(0).toLongLong(&ok);
+            return ok ? uid : -1;
+        }
+    return -1;
+}
+
 QList<ProcessEntry> processSnapshot() {
     QList<ProcessEntry> list;
     const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -35,7 +49,7 @@ QList<ProcessEntry> processSnapshot() {
         bool ok = false;
         const qint64 pid = n.toLongLong(&ok);
         if (!ok) continue;
-        ProcessEntry e{pid, executableOf(pid)};
+        ProcessEntry e{pid, executableOf(pid), userOf(pid)};
         if (!e.exeFile.isEmpty()) list.append(e);
     }
     return list;
@@ -56,8 +70,9 @@ bool finalizarprocessos(const QString& exeName) {
     const qint64 self = getpid();
     bool result = false;
     bool foundSelf = false;
+    const qint64 user = getuid();
     for (const ProcessEntry& p : processSnapshot()) {
-        if (!matchesExecutable(p.exeFile, exeName)) continue;
+        if (p.uid != user || !matchesExecutable(p.exeFile, exeName)) continue;
         if (p.pid == self) {
             foundSelf = true;
             continue;

@@ -7,6 +7,7 @@ namespace platform {
 struct ProcessEntry {
     qint64 pid = 0;
     QString exeFile;  // the executable's path, at most 260 characters
+    qint64 uid = -1;  // the real user the process runs for
 };
 
 // Snapshot of the running processes of the whole system, from /proc.
@@ -17,10 +18,12 @@ bool matchesExecutable(const QString& exeFile, const QString& exeName);
 // The file name of this program's executable ("pravolin").
 QString ownExecutableName();
 
-// Terminates every running process whose executable has that name: the
-// others first, in snapshot order, then this process itself, which then
-// ends with exit code 0 and the call does not return. Answers the result of
-// the last termination it attempted, or false when it found none.
+// Terminates every running process of this user whose executable has that
+// name: the others first, in snapshot order, then this process itself, which
+// then ends with exit code 0 and the call does not return. Copies run by
+// other users of the machine are left alone, even when this process could
+// end them (root). Answers the result of the last termination it attempted,
+// or false when it found none.
 bool finalizarprocessos(const QString& exeName);
 
 }  // namespace platform

@@ -20,13 +20,29 @@ Recibo doBanco(db::Query& recibos, db::Query& emitente)
     r.outroNome = recibo("EMITENTE");
     r.outroCpfCnpj = recibo("CPFCNPJEMITENTE");
     r.emitenteNome = recibo("CLIENTE");
-    if (emitente.isOpen() && !emitente.isEmpty()) {
+    r.emitenteCadastrado = emitente.isOpen() && !emitente.isEmpty()
+                           && emitente.fieldByName(QStringLiteral("EMITENTE")).asString() == r.emitenteNome;
+    if (r.emitenteCadastrado) {
         r.emitenteCpfCnpj = emitente.fieldByName(QStringLiteral("CPFCNPJ")).asString();
         r.cidade = emitente.fieldByName(QStringLiteral("CIDADE")).asString();
         // Decoded as the editor's logo box decodes it.
         r.logo = QImage::fromData(emitente.fieldByName(QStringLiteral("FOTO_MARC")).asBytes());
     }
     return r;
+}
+
+QString avisoEmitente(const Recibo& r)
+{
+    if (r.emitenteCadastrado)
+        return {};
+    if (r.emitenteNome.isEmpty())
+        return QStringLiteral("O recibo nº %1 não indica o emitente: sai sem o nome, o CPF/CNPJ, a cidade e o logotipo do "
+                              "emitente. Para imprimi-los, escolha um emitente cadastrado no recibo.")
+            .arg(r.numero);
+    return QStringLiteral("O emitente \"%1\" do recibo nº %2 não está no cadastro de emitentes: o recibo sai sem o "
+                          "CPF/CNPJ, a cidade e o logotipo do emitente. Para imprimi-los, cadastre o emitente com este "
+                          "nome ou escolha um emitente cadastrado no recibo.")
+        .arg(r.emitenteNome, r.numero);
 }
 
 Papeis papeis(const Recibo& r)

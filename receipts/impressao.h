@@ -27,13 +27,21 @@ struct Recibo {
     QString outroNome;        // RECIBOS.EMITENTE: the client or supplier on the receipt
     QString outroCpfCnpj;     // RECIBOS.CPFCNPJEMITENTE
     QString emitenteNome;     // RECIBOS.CLIENTE: the issuer's name
-    QString emitenteCpfCnpj;  // EMITENTE.CPFCNPJ of the issuer record shown
-    QString cidade;           // EMITENTE.CIDADE of the issuer record shown
-    QImage logo;              // EMITENTE.FOTO_MARC; null when the issuer has none
+    QString emitenteCpfCnpj;  // EMITENTE.CPFCNPJ of the issuer record of that name
+    QString cidade;           // EMITENTE.CIDADE of that record
+    QImage logo;              // EMITENTE.FOTO_MARC of that record; null when it has none
+    // Whether the issuer query stood on the record of the receipt's issuer.
+    // When it did not (the issuer was renamed, or the receipt was made
+    // elsewhere) the three values above stay empty: a receipt is never
+    // printed with another issuer's data.
+    bool emitenteCadastrado = false;
 };
 
 // The current row of the receipts query and of the issuer query.
 Recibo doBanco(db::Query& recibos, db::Query& emitente);
+// What the user is told when the receipt's issuer is not in the register;
+// empty when it is.
+QString avisoEmitente(const Recibo& recibo);
 
 // Who pays and who receives: the issuer receives unless the kind is exactly
 // "PAGAMENTO" (letter case and spaces count), when the issuer pays.

@@ -180,18 +180,18 @@ TFRrecibo::TFRrecibo()
 TFRrecibo::~TFRrecibo() = default;
 
 // Prints the receipt the editor shows, as it shows it; nothing is written.
-void TFRrecibo::Image2Click() {
-    TDatamodule1* dm = Datamodule1;
-    if (!dm->Recibos->isOpen() || dm->Recibos->isEmpty()) return;
-    impressao::preencher(*rptReport, impressao::Folha::Uma, impressao::doBanco(*dm->Recibos, *dm->Emitente));
-    rptReport->ShowReport(true);
-}
+void TFRrecibo::Image2Click() { imprimir(*rptReport, impressao::Folha::Uma); }
+void TFRrecibo::Image3Click() { imprimir(*rptReport1, impressao::Folha::Duas); }
 
-void TFRrecibo::Image3Click() {
+// The issuer's data come from the record the issuer list stands on, and only
+// when it is the receipt's own issuer; otherwise the user is told first.
+void TFRrecibo::imprimir(reporting::Report& layout, impressao::Folha folha) {
     TDatamodule1* dm = Datamodule1;
     if (!dm->Recibos->isOpen() || dm->Recibos->isEmpty()) return;
-    impressao::preencher(*rptReport1, impressao::Folha::Duas, impressao::doBanco(*dm->Recibos, *dm->Emitente));
-    rptReport1->ShowReport(true);
+    const impressao::Recibo recibo = impressao::doBanco(*dm->Recibos, *dm->Emitente);
+    if (const QString aviso = impressao::avisoEmitente(recibo); !aviso.isEmpty()) platform::showMessage(aviso);
+    impressao::preencher(layout, folha, recibo);
+    layout.ShowReport(true);
 }
 
 QString TFRrecibo::dataPorExtenso(const QDate& date) {
@@ -225,10 +225,12 @@ void TFRrecibo::FormShow() {
     reabrir(dm->Recibos, {QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO DESC")});
     reabrir(dm->Emitente, {QStringLiteral("SELECT * FROM EMITENTE")});
     dm->Emitente->first();
-    // With no receipt there is no row to name the issuer in: the receipt side is left alone.
+    // With no receipt there is no row to name the issuer in: the receipt side
+    // is left alone. A receipt whose issuer is in no issuer record keeps the
+    // name it was saved with; it is not given the first issuer's.
     if (!dm->Recibos->isEmpty()) {
-        dm->Emitente->locate(QStringLiteral("EMITENTE"), dm->Recibos->fieldByName(QStringLiteral("CLIENTE")).asString());
-        if (!dm->Emitente->isEmpty()) DBcliente->setKeyValue(dm->Emitente->fieldByName(QStringLiteral("EMITENTE")).asString());
+        const QString emitente = dm->Recibos->fieldByName(QStringLiteral("CLIENTE")).asString();
+        if (dm->Emitente->locate(QStringLiteral("EMITENTE"), emitente)) DBcliente->setKeyValue(emitente);
     }
     reabrir(dm->Tipo, {QStringLiteral("SELECT * FROM TIPO"), QStringLiteral("ORDER BY ID_TIPO")});
     legenda();

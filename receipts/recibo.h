@@ -11,6 +11,9 @@ class Query;
 namespace reporting {
 class Report;
 }
+namespace impressao {
+enum class Folha;
+}
 namespace widgets {
 class DBEdit;
 class DBImage;
@@ -81,6 +84,7 @@ private:
     void DBvalorExit();
     void DBclienteKeyDown();
     void reabrir(db::Query* query, const QStringList& sql);
+    void imprimir(reporting::Report& layout, impressao::Folha folha);
 
 };
 

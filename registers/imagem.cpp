@@ -1,6 +1,7 @@
 #include "registers/imagem.h"
 
 #include "data/datamodule.h"
+#include "db/error.h"
 #include "platform/messages.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
@@ -161,7 +162,7 @@ void TFRimagem::carregarArquivo(const QString& path) {
         Datamodule1->Tra->commitRetaining();
     } catch (const std::exception& e) {
         // The row stays in edit with the picture loaded, unposted.
-        mostrarErro(path, QString::fromUtf8(e.what()));
+        mostrarErro(path, db::userMessage(e));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "reporting/exports.h"
 
+#include "platform/paths.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -82,14 +84,25 @@ private:
 
 }  // namespace
 
+QString exportFolder()
+{
+    // The desktop's documents folder (XDG_DOCUMENTS_DIR) when it is there; a
+    // fresh machine may have none, and then the program's own folder serves.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    const QString own = platform::pravolinFolder() + QStringLiteral("/Exportados");
+    QDir().mkpath(own);
+    return own;
+}
+
 QString suggestedFileName(const QString& title, const QString& extension)
 {
     QString base = title.trimmed();
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     if (base.isEmpty())
         base = QStringLiteral("relatorio");
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(base + extension);
+    return QDir(exportFolder()).filePath(base + extension);
 }
 
 ExportDialogBase::ExportDialogBase(int pageCount, int currentPage, const QString& fileName,

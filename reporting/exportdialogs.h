@@ -72,7 +72,10 @@ private:
     QSpinBox *quality_, *resolution_;
 };
 
-// The file offered first: the report's title in the user's documents folder.
+// Where exports are offered: the user's documents folder as the desktop
+// names it, when it exists; else ~/Pravolin/Exportados, made when missing.
+QString exportFolder();
+// The file offered first: the report's title in exportFolder().
 QString suggestedFileName(const QString& title, const QString& extension);
 
 // Asks with the dialog, then writes the file(s), with a progress window when

@@ -1,5 +1,7 @@
 #include "reporting/exports.h"
 
+#include "platform/filewriter.h"
+
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -238,112 +240,163 @@ QByteArray xmpMetadata(const PdfExportFilter& settings, const QString& title)
 // update appended to Qt's file: new versions of the page and information
 // objects, their cross-reference section and a trailer pointing back to Qt's.
 // The top edge stays where Qt put it, since Qt draws from the top left.
-bool appendUpdate(const QString& fileName, const QList<QSizeF>& pageSizesMm, const PdfExportFilter& settings)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray d = file.readAll();
-    file.close();
+// Only the objects changed and the cross-reference table are read back, at
+// their offsets; the page contents are never read again.
+class PdfUpdate {
+public:
+    explicit PdfUpdate(QFile& file) : file_(file) {}
 
-    const qsizetype startxref = d.lastIndexOf("startxref");
-    if (startxref < 0)
-        return false;
-    bool ok = false;
-    const qint64 xrefOffset = d.mid(startxref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-    if (!ok || d.mid(xrefOffset, 4) != "xref")
-        return false;
-
-    // Qt's classic cross-reference table: subsections of 20-byte entries.
-    QMap<int, qint64> offsets;
-    qsizetype pos = skipSpace(d, xrefOffset + 4);
-    while (pos < d.size() && d.mid(pos, 7) != "trailer") {
-        const qsizetype eol = d.indexOf('\n', pos);
-        const QList<QByteArray> header = d.mid(pos, eol - pos).simplified().split(' ');
-        bool okFirst = false, okCount = false;
-        const int first = header.value(0).toInt(&okFirst), count = header.value(1).toInt(&okCount);
-        if (eol < 0 || header.size() != 2 || !okFirst || !okCount || count < 0 || eol + 1 + 20LL * count > d.size())
+    bool append(const QList<QSizeF>& pageSizesMm, const PdfExportFilter& settings)
+    {
+        const qint64 size = file_.size();
+        const QByteArray tail = readAt(qMax<qint64>(0, size - 1024), 1024);
+        const qsizetype startxref = tail.lastIndexOf("startxref");
+        if (startxref < 0)
             return false;
-        pos = eol + 1;
-        for (int i = 0; i < count; ++i, pos += 20)
-            if (d.at(pos + 17) == 'n')
-                offsets.insert(first + i, d.mid(pos, 10).toLongLong());
-        pos = skipSpace(d, pos);
-    }
-    const qsizetype trailerStart = skipSpace(d, pos + 7);
-    const qsizetype trailerEnd = dictionaryEnd(d, trailerStart);
-    if (trailerEnd < 0)
-        return false;
-    const QByteArray trailer = d.mid(trailerStart, trailerEnd - trailerStart);
-    static const QRegularExpression infoRe(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"));
-    const auto infoMatch = infoRe.match(QString::fromLatin1(trailer));
-    if (!infoMatch.hasMatch())
-        return false;
-    const int infoNum = infoMatch.captured(1).toInt();
+        bool ok = false;
+        const qint64 xrefOffset = tail.mid(startxref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+        if (!ok || xrefOffset <= 0 || xrefOffset >= size)
+            return false;
+        // The cross-reference table and the trailer: 20 bytes per object.
+        const QByteArray d = readAt(xrefOffset, size - xrefOffset);
+        if (!d.startsWith("xref"))
+            return false;
 
-    // The exact box for each paper size exported, by the whole points Qt wrote for it.
-    QMap<QPair<int, int>, QSizeF> exactPoints;
-    for (const QSizeF& mm : pageSizesMm) {
-        const QSizeF pt = mm * kPointsPerMm;
-        exactPoints.insert({qRound(pt.width()), qRound(pt.height())}, pt);
-    }
-    static const QRegularExpression pageRe(QStringLiteral("/Type\\s*/Page\\b"));
-    static const QRegularExpression boxRe(
-        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+(\\d+(?:\\.0*)?)\\s+(\\d+(?:\\.0*)?)\\s*\\]"));
-
-    QMap<int, QByteArray> changed;
-    for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {
-        const auto dict = plainDictionary(d, it.key(), it.value());
-        if (!dict)
-            continue;
-        if (it.key() == infoNum) {
-            QByteArray entries;
-            if (!settings.author.isEmpty())
-                entries += "/Author " + pdfString(settings.author) + '\n';
-            if (!settings.subject.isEmpty())
-                entries += "/Subject " + pdfString(settings.subject) + '\n';
-            changed.insert(it.key(), withEntries(*dict, entries));
-            continue;
+        // Qt's classic cross-reference table: subsections of 20-byte entries.
+        qsizetype pos = skipSpace(d, 4);
+        while (pos < d.size() && d.mid(pos, 7) != "trailer") {
+            const qsizetype eol = d.indexOf('\n', pos);
+            const QList<QByteArray> header = d.mid(pos, eol - pos).simplified().split(' ');
+            bool okFirst = false, okCount = false;
+            const int first = header.value(0).toInt(&okFirst), count = header.value(1).toInt(&okCount);
+            if (eol < 0 || header.size() != 2 || !okFirst || !okCount || count < 0 || eol + 1 + 20LL * count > d.size())
+                return false;
+            pos = eol + 1;
+            for (int i = 0; i < count; ++i, pos += 20)
+                if (d.at(pos + 17) == 'n')
+                    offsets_.insert(first + i, d.mid(pos, 10).toLongLong());
+            pos = skipSpace(d, pos);
         }
-        QString text = QString::fromLatin1(*dict);
-        const auto box = boxRe.match(text);
-        if (!pageRe.match(text).hasMatch() || !box.hasMatch())
-            continue;
-        const int top = qRound(box.captured(2).toDouble());
-        const auto exact = exactPoints.constFind({qRound(box.captured(1).toDouble()), top});
-        if (exact == exactPoints.cend())
-            continue;
-        const QByteArray newBox = "/MediaBox [0 " + number(top - exact->height()) + ' ' + number(exact->width()) + ' '
-                                  + QByteArray::number(top) + ']';
-        changed.insert(it.key(), text.replace(box.capturedStart(), box.capturedLength(), QString::fromLatin1(newBox)).toLatin1());
-    }
-    if (!changed.contains(infoNum))
-        return false;
+        const qsizetype trailerStart = skipSpace(d, pos + 7);
+        const qsizetype trailerEnd = dictionaryEnd(d, trailerStart);
+        if (trailerEnd < 0)
+            return false;
+        const QByteArray trailer = d.mid(trailerStart, trailerEnd - trailerStart);
+        const int infoNum = reference(trailer, "Info");
+        const auto info = dictionary(infoNum);
+        if (!info)
+            return false;
 
-    QByteArray update = d.endsWith('\n') ? QByteArray() : QByteArray("\n");
-    QMap<int, qint64> newOffsets;
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-        newOffsets.insert(it.key(), d.size() + update.size());
-        update += QByteArray::number(it.key()) + " 0 obj\n" + it.value() + "\nendobj\n";
-    }
-    const qint64 newXref = d.size() + update.size();
-    update += "xref\n";
-    for (auto it = newOffsets.cbegin(); it != newOffsets.cend();) {
-        auto runEnd = it;
-        int count = 0;
-        while (runEnd != newOffsets.cend() && runEnd.key() == it.key() + count)
-            ++runEnd, ++count;
-        update += QByteArray::number(it.key()) + ' ' + QByteArray::number(count) + '\n';
-        for (; it != runEnd; ++it)
-            update += QByteArray::number(it.value()).rightJustified(10, '0') + " 00000 n \n";
-    }
-    update += "trailer\n" + withEntries(trailer, "/Prev " + QByteArray::number(xrefOffset) + '\n') + "\nstartxref\n"
-              + QByteArray::number(newXref) + "\n%%EOF\n";
+        QMap<int, QByteArray> changed;
+        QByteArray entries;
+        if (!settings.author.isEmpty())
+            entries += "/Author " + pdfString(settings.author) + '\n';
+        if (!settings.subject.isEmpty())
+            entries += "/Subject " + pdfString(settings.subject) + '\n';
+        changed.insert(infoNum, withEntries(*info, entries));
 
-    if (!file.open(QIODevice::Append))
-        return false;
-    return file.write(update) == update.size() && file.flush();
-}
+        // The exact box for each paper size exported, by the whole points Qt wrote for it.
+        QMap<QPair<int, int>, QSizeF> exactPoints;
+        for (const QSizeF& mm : pageSizesMm) {
+            const QSizeF pt = mm * kPointsPerMm;
+            exactPoints.insert({qRound(pt.width()), qRound(pt.height())}, pt);
+        }
+        static const QRegularExpression boxRe(
+            QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+(\\d+(?:\\.0*)?)\\s+(\\d+(?:\\.0*)?)\\s*\\]"));
+        const auto root = dictionary(reference(trailer, "Root"));
+        if (!root)
+            return false;
+        for (const auto& [num, page] : pages(reference(*root, "Pages"))) {
+            QString text = QString::fromLatin1(page);
+            const auto box = boxRe.match(text);
+            if (!box.hasMatch())
+                continue;
+            const int top = qRound(box.captured(2).toDouble());
+            const auto exact = exactPoints.constFind({qRound(box.captured(1).toDouble()), top});
+            if (exact == exactPoints.cend())
+                continue;
+            const QByteArray newBox = "/MediaBox [0 " + number(top - exact->height()) + ' ' + number(exact->width())
+                                      + ' ' + QByteArray::number(top) + ']';
+            changed.insert(num, text.replace(box.capturedStart(), box.capturedLength(), QString::fromLatin1(newBox)).toLatin1());
+        }
+
+        QByteArray update = readAt(size - 1, 1) == "\n" ? QByteArray() : QByteArray("\n");
+        QMap<int, qint64> newOffsets;
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+            newOffsets.insert(it.key(), size + update.size());
+            update += QByteArray::number(it.key()) + " 0 obj\n" + it.value() + "\nendobj\n";
+        }
+        const qint64 newXref = size + update.size();
+        update += "xref\n";
+        for (auto it = newOffsets.cbegin(); it != newOffsets.cend();) {
+            auto runEnd = it;
+            int count = 0;
+            while (runEnd != newOffsets.cend() && runEnd.key() == it.key() + count)
+                ++runEnd, ++count;
+            update += QByteArray::number(it.key()) + ' ' + QByteArray::number(count) + '\n';
+            for (; it != runEnd; ++it)
+                update += QByteArray::number(it.value()).rightJustified(10, '0') + " 00000 n \n";
+        }
+        update += "trailer\n" + withEntries(trailer, "/Prev " + QByteArray::number(xrefOffset) + '\n')
+                  + "\nstartxref\n" + QByteArray::number(newXref) + "\n%%EOF\n";
+        return file_.seek(size) && file_.write(update) == update.size() && file_.flush();
+    }
+
+private:
+    QByteArray readAt(qint64 offset, qint64 size)
+    {
+        if (size <= 0 || !file_.seek(offset))
+            return {};
+        return file_.read(size);
+    }
+
+    // The object number of "/Name N 0 R" in a dictionary; -1 when absent.
+    static int reference(const QByteArray& dictionary, const char* name)
+    {
+        const QRegularExpression re(QStringLiteral("/%1\\s+(\\d+)\\s+0\\s+R").arg(QLatin1String(name)));
+        const auto m = re.match(QString::fromLatin1(dictionary));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+    // Object `num` when it is nothing but a dictionary, read a piece at a time
+    // until the dictionary closes.
+    std::optional<QByteArray> dictionary(int num)
+    {
+        const auto at = offsets_.constFind(num);
+        if (at == offsets_.cend())
+            return std::nullopt;
+        constexpr qint64 kLargest = 256 << 20;
+        for (qint64 size = 4096;; size *= 4) {
+            const QByteArray piece = readAt(*at, size);
+            if (const auto dict = plainDictionary(piece, num, 0))
+                return dict;
+            if (piece.size() < size || size >= kLargest)
+                return std::nullopt;
+        }
+    }
+
+    // The page objects under a page tree node, in order.
+    QList<std::pair<int, QByteArray>> pages(int num, int depth = 0)
+    {
+        QList<std::pair<int, QByteArray>> out;
+        const auto node = dictionary(num);
+        if (!node || depth > 32)
+            return out;
+        static const QRegularExpression pageRe(QStringLiteral("/Type\\s*/Page\\b"));
+        static const QRegularExpression kidsRe(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]"));
+        static const QRegularExpression refRe(QStringLiteral("(\\d+)\\s+0\\s+R"));
+        const QString text = QString::fromLatin1(*node);
+        if (pageRe.match(text).hasMatch())
+            return {{num, *node}};
+        const auto kids = kidsRe.match(text);
+        for (auto it = refRe.globalMatch(kids.captured(1)); it.hasNext();)
+            out += pages(it.next().captured(1).toInt(), depth + 1);
+        return out;
+    }
+
+    QFile& file_;
+    QMap<int, qint64> offsets_;
+};
 
 }  // namespace
 
@@ -352,11 +405,16 @@ bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QStr
 {
     if (!checkPages(report, pages, error))
         return false;
+    platform::FileWriter files;
+    QFile* file = files.open(fileName);
+    if (!file)
+        return fail(error, files.errorString());
+    const QString incomplete = QStringLiteral("Não foi possível concluir o arquivo PDF \"%1\". Verifique o espaço livre no disco.")
+                                   .arg(fileName);
     constexpr int kResolution = 1200;
     QList<QSizeF> sizes;
-    bool cancelled = false;
     {
-        QPdfWriter writer(fileName);
+        QPdfWriter writer(file);
         writer.setResolution(kResolution);
         writer.setCreator(settings.creator);
         if (!title.isEmpty())
@@ -379,24 +437,17 @@ bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QStr
             painter.scale(kResolution / 96.0, kResolution / 96.0);
             renderPage(painter, page);
             painter.restore();
-            if (progress && !progress(n + 1, int(pages.size()))) {
-                cancelled = true;
-                break;
-            }
+            // Cancelled: the temporary file goes away with the writer.
+            if (progress && !progress(n + 1, int(pages.size())))
+                return fail(error, QString());
         }
-        if (!painter.end() && !cancelled) {
-            QFile::remove(fileName);
-            return fail(error, QStringLiteral("Não foi possível concluir o arquivo PDF \"%1\".").arg(fileName));
-        }
+        if (!painter.end())
+            return fail(error, incomplete);
     }
-    if (cancelled) {
-        QFile::remove(fileName);
-        return fail(error, QString());
-    }
-    if (!appendUpdate(fileName, sizes, settings)) {
-        QFile::remove(fileName);
-        return fail(error, QStringLiteral("Não foi possível concluir o arquivo PDF \"%1\".").arg(fileName));
-    }
+    if (!PdfUpdate(*file).append(sizes, settings))
+        return fail(error, incomplete);
+    if (!files.commit())
+        return fail(error, files.errorString());
     return true;
 }
 
@@ -428,34 +479,37 @@ bool exportJpeg(const PreparedReport& report, const QList<int>& pages, const QSt
         return false;
     if (settings.resolution <= 0)
         return fail(error, QStringLiteral("Resolução inválida para JPEG: %1 dpi.").arg(settings.resolution));
+    // The name given is checked too: a device or a folder is not the stem of page files.
     const QStringList names = jpegFileNames(fileName, pages, settings.defaultExt);
+    for (const QString& name : QStringList{fileName} + names)
+        if (const QString why = platform::refuseTarget(name); !why.isEmpty())
+            return fail(error, why);
     const double dpi = settings.resolution;
-    // Nothing half done stays behind: a failed or cancelled export removes what it wrote.
-    auto removeWritten = [&](int count) {
-        for (int i = 0; i < count; ++i)
-            QFile::remove(names.at(i));
-    };
+    // Every page goes to a temporary file first; the pages replace their
+    // files together once all are written.
+    platform::FileWriter files;
     for (int n = 0; n < pages.size(); ++n) {
         const PreparedPage& page = report.pages.at(pages.at(n));
         QImage image = renderPageImage(page, dpi / 96.0);
-        if (image.isNull()) {
-            removeWritten(n);
+        if (image.isNull())
             return fail(error, QStringLiteral("Não há memória para a imagem de %1 dpi da página %2.")
                                    .arg(settings.resolution)
                                    .arg(pages.at(n) + 1));
-        }
         const int dotsPerMeter = qRound(dpi / 0.0254);
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
-        if (!image.save(names.at(n), "JPG", settings.quality)) {
-            removeWritten(n + 1);
-            return fail(error, QStringLiteral("Não foi possível gravar o arquivo JPEG \"%1\".").arg(names.at(n)));
-        }
-        if (progress && !progress(n + 1, int(pages.size()))) {
-            removeWritten(n + 1);
+        QFile* file = files.open(names.at(n));
+        if (!file)
+            return fail(error, files.errorString());
+        if (!image.save(file, "JPG", settings.quality))
+            return fail(error, QStringLiteral("Não foi possível gravar o arquivo JPEG \"%1\". Verifique o espaço livre no disco.")
+                                   .arg(names.at(n)));
+        file->close();
+        if (progress && !progress(n + 1, int(pages.size())))
             return fail(error, QString());
-        }
     }
+    if (!files.commit())
+        return fail(error, files.errorString());
     return true;
 }
 

@@ -14,7 +14,7 @@
 namespace reporting {
 
 // Told after each page written (done counts from 1). Answering false stops the
-// export: the files are removed and the export answers false with an empty error.
+// export: nothing is written and the export answers false with an empty error.
 using ExportProgress = std::function<bool(int done, int total)>;
 
 // A list such as "1,3,5-12" over pages numbered from 1 to pageCount, as 0-based
@@ -28,7 +28,10 @@ QList<int> allPages(const PreparedReport& report);
 
 // Writes the given pages to one PDF: each page exactly its paper size (A4 is
 // 210 x 297 mm), zero margins, Flate-compressed content, and the filter's
-// author, subject and creator in the document information.
+// author, subject and creator in the document information. The file is
+// written through platform::FileWriter: a target that is not a regular file
+// or a new name in an existing folder is refused before anything is drawn,
+// and a failed export leaves the target as it was.
 bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QString& fileName,
                const PdfExportFilter& settings, QString* error = nullptr,
                const ExportProgress& progress = {}, const QString& title = QString());
@@ -39,7 +42,8 @@ bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QStr
 QStringList jpegFileNames(const QString& fileName, const QList<int>& pages,
                           const QString& defaultExt = QStringLiteral(".jpg"));
 
-// Writes one JPEG per page at the filter's quality and resolution.
+// Writes one JPEG per page at the filter's quality and resolution, every page
+// under a temporary name until all are written; refusals as exportPdf's.
 bool exportJpeg(const PreparedReport& report, const QList<int>& pages, const QString& fileName,
                 const JpegExportFilter& settings, QString* error = nullptr,
                 const ExportProgress& progress = {});

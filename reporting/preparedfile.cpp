@@ -1,10 +1,15 @@
 #include "reporting/preparedfile.h"
 
+#include "platform/filewriter.h"
+#include "reporting/reporttemplate.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
+
+#include <cmath>
+#include <optional>
 
 namespace reporting {
 
@@ -27,6 +32,33 @@ constexpr qint64 kMinItemBytes = 1 /* kind */ + 4 * 8 /* rect */ + 3 * 2 * 8 /* 
                                  + (4 + 4 + 4 + 3 + 1) /* font */ + (1 + 4) /* colour */ + (8 + 1) /* pen */
                                  + 4 /* picture */ + 4 /* view name */;
 
+// What a page of ours can hold: paper from 1 mm to 2 m, everything on it
+// within 10 m of the corner, fonts of 1 to 1000 pixels. A number outside
+// (infinite, not a number, absurdly large) marks a damaged or forged file.
+constexpr double kLargestPaperMm = 2000;
+constexpr double kFarthestPx = 10000 * kPixelsPerMm;
+constexpr int kLargestFontPx = 1000;
+
+bool paperOk(double mm)
+{
+    return std::isfinite(mm) && mm >= 1 && mm <= kLargestPaperMm;
+}
+
+bool placeOk(double px)
+{
+    return std::isfinite(px) && std::fabs(px) <= kFarthestPx;
+}
+
+bool placeOk(const QPointF& p)
+{
+    return placeOk(p.x()) && placeOk(p.y());
+}
+
+bool placeOk(const QRectF& r)
+{
+    return placeOk(r.x()) && placeOk(r.y()) && placeOk(r.width()) && placeOk(r.height());
+}
+
 void writeColor(QDataStream& out, const QColor& c)
 {
     out << quint8(c.isValid()) << quint32(c.rgba());
@@ -46,13 +78,17 @@ void writeFont(QDataStream& out, const QFont& f)
         << quint8(f.hintingPreference());
 }
 
-QFont readFont(QDataStream& in)
+// Only texts are drawn with their font; the other items keep the font they
+// were made with, which has no pixel size (-1).
+std::optional<QFont> readFont(QDataStream& in, bool drawn)
 {
     QString family;
     qint32 pixelSize = 0, weight = 0;
     bool italic = false, underline = false, strikeOut = false;
     quint8 hinting = 0;
     in >> family >> pixelSize >> weight >> italic >> underline >> strikeOut >> hinting;
+    if (pixelSize > kLargestFontPx || (drawn && pixelSize < 1))
+        return std::nullopt;
     QFont f(family);
     if (pixelSize > 0)
         f.setPixelSize(pixelSize);
@@ -83,12 +119,16 @@ bool readItem(QDataStream& in, DrawItem& d)
 {
     quint8 kind = 0, penStyle = 0;
     in >> kind >> d.rect >> d.from >> d.to >> d.origin >> d.text;
-    d.font = readFont(in);
+    const std::optional<QFont> font = readFont(in, kind == quint8(DrawItem::Kind::Text));
     d.color = readColor(in);
     QByteArray png;
     in >> d.penWidth >> penStyle >> png >> d.viewName;
-    if (in.status() != QDataStream::Ok || kind > quint8(DrawItem::Kind::Rect) || penStyle > Qt::CustomDashLine)
+    if (in.status() != QDataStream::Ok || !font || kind > quint8(DrawItem::Kind::Rect) || penStyle > Qt::CustomDashLine)
         return false;
+    if (!placeOk(d.rect) || !placeOk(d.from) || !placeOk(d.to) || !placeOk(d.origin) || !placeOk(d.penWidth)
+        || d.penWidth < 0)
+        return false;
+    d.font = *font;
     d.kind = DrawItem::Kind(kind);
     d.penStyle = Qt::PenStyle(penStyle);
     if (!png.isEmpty() && !d.image.loadFromData(png, "PNG"))
@@ -125,8 +165,8 @@ std::optional<PreparedReport> reportOf(const QByteArray& payload)
         PreparedPage page;
         quint32 itemCount = 0;
         in >> page.widthMm >> page.heightMm >> itemCount;
-        if (in.status() != QDataStream::Ok || itemCount > left() / kMinItemBytes || !(page.widthMm > 0)
-            || !(page.heightMm > 0))
+        if (in.status() != QDataStream::Ok || itemCount > left() / kMinItemBytes || !paperOk(page.widthMm)
+            || !paperOk(page.heightMm))
             return std::nullopt;
         page.items.reserve(itemCount);
         for (quint32 i = 0; i < itemCount; ++i) {
@@ -162,14 +202,7 @@ bool savePreparedReport(const PreparedReport& report, const QString& fileName, Q
     }
     // Written beside the old file and swapped in at the end: a failed save
     // leaves the previous file as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size()
-        || file.write(payload) != payload.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+    return platform::writeFile(fileName, header + payload, error);
 }
 
 std::optional<PreparedReport> openPreparedReport(const QString& fileName, QString* error)

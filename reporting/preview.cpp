@@ -5,6 +5,8 @@
 #include "reporting/exports.h"
 #include "reporting/preparedfile.h"
 
+#include "platform/filewriter.h"
+
 #include "widgets/pictures.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -876,13 +879,31 @@ bool printPages(const PreparedReport& report, QPrinter& printer, int currentPage
                 order << p;
     }
 
+    // Printing to a file goes through a temporary file beside it, like every
+    // file the program writes; the printer is given back its own name after.
+    const QString outputFile = printer.outputFileName();
+    platform::FileWriter files;
+    if (!outputFile.isEmpty()) {
+        QFile* file = files.open(outputFile);
+        if (!file) {
+            if (error)
+                *error = QStringLiteral("A impressão não foi feita. %1").arg(files.errorString());
+            return false;
+        }
+        file->close();
+        printer.setOutputFileName(file->fileName());
+    }
+    const auto restoreName = qScopeGuard([&] {
+        if (!outputFile.isEmpty())
+            printer.setOutputFileName(outputFile);
+    });
     printer.setFullPage(true);
     printer.setPageLayout(sheetOf(report.pages.at(order.first())));
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
             *error = QStringLiteral("Não foi possível iniciar a impressão em \"%1\".")
-                         .arg(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
+                         .arg(outputFile.isEmpty() ? printer.printerName() : outputFile);
         return false;
     }
     const double scale = printer.resolution() / 96.0;
@@ -897,7 +918,17 @@ bool printPages(const PreparedReport& report, QPrinter& printer, int currentPage
         renderPage(painter, page);
         painter.restore();
     }
-    painter.end();
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("Não foi possível concluir a impressão em \"%1\".")
+                         .arg(outputFile.isEmpty() ? printer.printerName() : outputFile);
+        return false;
+    }
+    if (!outputFile.isEmpty() && !files.commit()) {
+        if (error)
+            *error = QStringLiteral("A impressão não foi concluída. %1").arg(files.errorString());
+        return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace reporting {
@@ -121,35 +122,65 @@ double toNumber(const QVariant& v, bool* ok)
     return v.toDouble(ok);
 }
 
-// Splits one line at word boundaries so that every piece fits `width`; a word
-// longer than the width is broken between characters.
+}  // namespace
+
+// Each word is measured once and a line is the sum of its words and blanks,
+// so a long text takes time in proportion to its length. Texts are measured
+// without kerning, so the sum is the width; near the edge the line itself is
+// measured all the same.
 QStringList wrapLine(const QString& line, const QFontMetricsF& fm, double width)
 {
     QStringList out;
-    auto flush = [&](QString piece) {
-        while (piece.size() > 1 && fm.horizontalAdvance(piece) > width) {
-            qsizetype n = piece.size() - 1;
-            while (n > 1 && fm.horizontalAdvance(piece.left(n)) > width)
-                --n;
-            out << piece.left(n);
-            piece = piece.mid(n);
+    // A piece wider than the width is broken between characters (never
+    // inside a surrogate pair), each part as long as fits, at least one character.
+    auto flush = [&](const QString& piece) {
+        if (piece.size() <= 1 || fm.horizontalAdvance(piece) <= width) {
+            out << piece;
+            return;
         }
-        out << piece;
+        qsizetype start = 0;
+        while (start < piece.size()) {
+            double used = 0;
+            qsizetype end = start;
+            while (end < piece.size()) {
+                const qsizetype unit = piece.at(end).isHighSurrogate() && end + 1 < piece.size() ? 2 : 1;
+                const double w = unit == 1 ? fm.horizontalAdvance(piece.at(end)) : fm.horizontalAdvance(piece.mid(end, 2));
+                if (end > start && used + w > width)
+                    break;
+                used += w;
+                end += unit;
+            }
+            while (end - start > 1 && fm.horizontalAdvance(piece.mid(start, end - start)) > width)
+                end -= piece.at(end - 1).isLowSurrogate() && end - 2 > start ? 2 : 1;
+            out << piece.mid(start, end - start);
+            start = end;
+        }
     };
     const QStringList words = line.split(u' ');
+    const double blank = fm.horizontalAdvance(u' ');
     QString current = words.value(0);
+    double currentWidth = fm.horizontalAdvance(current);
     for (qsizetype i = 1; i < words.size(); ++i) {
-        const QString candidate = current + u' ' + words.at(i);
-        if (fm.horizontalAdvance(candidate) <= width) {
-            current = candidate;
+        const QString& word = words.at(i);
+        const double wordWidth = fm.horizontalAdvance(word);
+        const double sum = currentWidth + blank + wordWidth;
+        bool fits = sum <= width - 1;
+        if (!fits && sum <= width + 1)
+            fits = fm.horizontalAdvance(current + u' ' + word) <= width;
+        if (fits) {
+            current += u' ' + word;
+            currentWidth = sum;
         } else {
             flush(current);
-            current = words.at(i);
+            current = word;
+            currentWidth = wordWidth;
         }
     }
     flush(current);
     return out;
 }
+
+namespace {
 
 Qt::PenStyle penStyleOf(FrameStyle s)
 {
@@ -387,17 +418,35 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
         }
 
         if (memo) {
-            const QFontMetricsF& fm = memo->metrics;
             const double inner = r.width() - 4;
-            QStringList laid;
-            if (view.wordWrap && !view.autoWidth)
-                for (const QString& l : lines)
-                    laid << wrapLine(l, fm, inner);
-            else
-                laid = lines;
-            const double lineHeight = fm.height();
-            const double step = lineHeight + 2;
-            const double total = laid.isEmpty() ? 0 : laid.size() * step - 2;
+            const auto layOut = [&](const QFontMetricsF& fm) {
+                QStringList laid;
+                if (view.wordWrap && !view.autoWidth)
+                    for (const QString& l : lines)
+                        laid << wrapLine(l, fm, inner);
+                else
+                    laid = lines;
+                return laid;
+            };
+            const auto height = [&](const QFontMetricsF& fm, qsizetype count) {
+                return count == 0 ? 0.0 : double(count) * (fm.height() + 2) - 2;
+            };
+            QStringList laid = layOut(memo->metrics);
+            // A view that must show its whole text: a pixel smaller at a time
+            // until every line is inside the view.
+            QFont font = memo->font;
+            std::optional<QFontMetricsF> shrunk;
+            const double room = r.height() - (view.vAlign == VAlign::Top ? 1 : 0);
+            for (int px = view.font.height - 1; px >= view.shrinkToFit && view.shrinkToFit > 0
+                                                && height(shrunk ? *shrunk : memo->metrics, laid.size()) > room;
+                 --px) {
+                font.setPixelSize(px);
+                shrunk.emplace(font);
+                laid = layOut(*shrunk);
+            }
+            const QFontMetricsF& fm = shrunk ? *shrunk : memo->metrics;
+            const double step = fm.height() + 2;
+            const double total = height(fm, laid.size());
             double y = r.top() + 1;
             if (view.vAlign == VAlign::Center)
                 y = r.top() + (r.height() - total) / 2;
@@ -406,7 +455,7 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                     break;  // cut off at the view's bottom edge
                 if (!l.isEmpty()) {
                     // Only aligned texts need their width.
-                    const double w = view.hAlign == HAlign::Left ? 0 : memo->width(l);
+                    const double w = view.hAlign == HAlign::Left ? 0 : shrunk ? fm.horizontalAdvance(l) : memo->width(l);
                     double x = r.left() + 2;
                     if (view.hAlign == HAlign::Right)
                         x = r.right() - 2 - w;
@@ -417,7 +466,7 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                     d.rect = r;
                     d.origin = QPointF(x, y + fm.ascent());
                     d.text = l;
-                    d.font = memo->font;
+                    d.font = font;
                     d.color = view.font.color;
                     d.viewName = view.name;
                     items.append(std::move(d));

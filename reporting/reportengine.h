@@ -80,6 +80,10 @@ private:
     mutable QHash<QDate, QString> dateTexts_;
 };
 
+// Splits one line of a memo at blanks so that every piece fits `width`; a
+// word wider than the width is broken between characters.
+QStringList wrapLine(const QString& line, const QFontMetricsF& fm, double width);
+
 // "%w.dn": d decimals, integer digits grouped by threes with `group`,
 // `decimal` as the decimal separator. Other texts fall back to plain printing.
 QString formatNumber(double value, const QString& format, QChar group, QChar decimal);

@@ -62,6 +62,10 @@ public:
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
     bool autoWidth = false;
+    // When not 0, a text that does not fit the view whole is drawn a pixel
+    // smaller at a time, down to this height, until it fits; the view keeps
+    // its size and place.
+    int shrinkToFit = 0;
     DisplayFormat format;
     // Text set by the application prints as it is: square brackets in it are
     // never read as expressions. Texts stored in the template are evaluated.

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <cmath>
+
 namespace reporting {
 namespace {
 
@@ -36,8 +38,27 @@ QString requiredName(const QJsonObject& o, const QString& where)
     return n;
 }
 
-double number(const QJsonObject& o, const QString& key, double def, const QString& where,
-              bool required = false, bool allowNegative = false)
+// The values a number may take, in the unit it is written in.
+struct Range {
+    double low, high;
+    QString unit;  // "mm" or "px", for the message
+};
+
+// Paper up to 2 m, margins within it, everything on a page within 10 m of
+// its corner, fonts and frame lines up to 1000 pixels.
+constexpr double kLargestPaperMm = 2000;
+constexpr double kFarthestMm = 10000;
+constexpr double kLargestPx = 1000;
+
+// `units` engine pixels make one template unit.
+Range within(double lowMm, double highMm, double units)
+{
+    return {lowMm * kPixelsPerMm / units, highMm * kPixelsPerMm / units,
+            units == 1 ? QStringLiteral("px") : QStringLiteral("mm")};
+}
+
+double number(const QJsonObject& o, const QString& key, double def, const QString& where, const Range& range,
+              bool required = false)
 {
     if (!o.contains(key)) {
         if (required)
@@ -46,8 +67,13 @@ double number(const QJsonObject& o, const QString& key, double def, const QStrin
     }
     checkType(o, key, QJsonValue::Double, where, "um número");
     const double v = o.value(key).toDouble();
-    if (!allowNegative && v < 0)
-        refuse(where, QStringLiteral("o campo \"%1\" não pode ser negativo (%2)").arg(key).arg(v));
+    if (!std::isfinite(v) || v < range.low || v > range.high)
+        refuse(where, QStringLiteral("o campo \"%1\" deve estar entre %2 e %3 %4 (é %5)")
+                          .arg(key)
+                          .arg(range.low)
+                          .arg(range.high)
+                          .arg(range.unit)
+                          .arg(v));
     return v;
 }
 
@@ -127,10 +153,11 @@ std::unique_ptr<View> readView(const QJsonObject& o, const QString& where0, doub
                         {{"memo", ViewKind::Memo}, {"sysMemo", ViewKind::SysMemo},
                          {"picture", ViewKind::Picture}, {"line", ViewKind::Line},
                          {"shape", ViewKind::Shape}});
-    view->left = number(o, QStringLiteral("left"), 0, where, false, true) * unit;
-    view->top = number(o, QStringLiteral("top"), 0, where, false, true) * unit;
-    view->width = number(o, QStringLiteral("width"), 0, where, true) * unit;
-    view->height = number(o, QStringLiteral("height"), 0, where, view->kind != ViewKind::Line) * unit;
+    const Range place = within(-kFarthestMm, kFarthestMm, unit), size = within(0, kFarthestMm, unit);
+    view->left = number(o, QStringLiteral("left"), 0, where, place) * unit;
+    view->top = number(o, QStringLiteral("top"), 0, where, place) * unit;
+    view->width = number(o, QStringLiteral("width"), 0, where, size, true) * unit;
+    view->height = number(o, QStringLiteral("height"), 0, where, size, view->kind != ViewKind::Line) * unit;
     view->background = colour(o, QStringLiteral("background"), QColor(), where);
     view->bandCentered = choice(o, QStringLiteral("bandAlign"), false, where,
                                 {{"none", false}, {"center", true}});
@@ -157,7 +184,7 @@ std::unique_ptr<View> readView(const QJsonObject& o, const QString& where0, doub
         view->frame.style = choice(f, QStringLiteral("style"), FrameStyle::Solid, fw,
                                    {{"solid", FrameStyle::Solid}, {"dotted", FrameStyle::Dotted},
                                     {"squareDotted", FrameStyle::SquareDotted}});
-        view->frame.width = number(f, QStringLiteral("width"), 1, fw);
+        view->frame.width = number(f, QStringLiteral("width"), 1, fw, {0, kLargestPx, QStringLiteral("px")});
         view->frame.color = colour(f, QStringLiteral("color"), Qt::black, fw);
     }
 
@@ -178,9 +205,7 @@ std::unique_ptr<View> readView(const QJsonObject& o, const QString& where0, doub
             const QJsonObject f = object(o, QStringLiteral("font"), where);
             const QString fw = where + QStringLiteral(", fonte");
             view->font.family = text(f, QStringLiteral("family"), view->font.family, fw);
-            const double h = number(f, QStringLiteral("height"), view->font.height, fw);
-            if (h < 1)
-                refuse(fw, QStringLiteral("a altura da fonte deve ser de pelo menos 1 pixel"));
+            const double h = number(f, QStringLiteral("height"), view->font.height, fw, {1, kLargestPx, QStringLiteral("px")});
             view->font.height = int(h + 0.5);
             view->font.bold = boolean(f, QStringLiteral("bold"), false, fw);
             view->font.color = colour(f, QStringLiteral("color"), Qt::black, fw);
@@ -191,6 +216,8 @@ std::unique_ptr<View> readView(const QJsonObject& o, const QString& where0, doub
                               {{"top", VAlign::Top}, {"center", VAlign::Center}});
         view->wordWrap = boolean(o, QStringLiteral("wordWrap"), true, where);
         view->autoWidth = boolean(o, QStringLiteral("autoWidth"), false, where);
+        view->shrinkToFit = int(number(o, QStringLiteral("shrinkToFit"), 0, where,
+                                       {0, double(view->font.height), QStringLiteral("px")}) + 0.5);
         if (o.contains(QStringLiteral("format"))) {
             const QJsonObject f = object(o, QStringLiteral("format"), where);
             const QString fw = where + QStringLiteral(", formato");
@@ -249,17 +276,16 @@ Template readTemplate(const QJsonObject& root)
         page->name = requiredName(po, pw0);
         const QString pw = QStringLiteral("página \"%1\"").arg(page->name);
         unique(page->name, pw);
-        page->paperWidthMm = number(po, QStringLiteral("paperWidth"), 210, pw);
-        page->paperHeightMm = number(po, QStringLiteral("paperHeight"), 297, pw);
-        if (page->paperWidthMm <= 0 || page->paperHeightMm <= 0)
-            refuse(pw, QStringLiteral("o tamanho do papel deve ser positivo"));
+        const Range paper{1, kLargestPaperMm, QStringLiteral("mm")}, margin{0, kLargestPaperMm, QStringLiteral("mm")};
+        page->paperWidthMm = number(po, QStringLiteral("paperWidth"), 210, pw, paper);
+        page->paperHeightMm = number(po, QStringLiteral("paperHeight"), 297, pw, paper);
         if (po.contains(QStringLiteral("margins"))) {
             const QJsonObject m = object(po, QStringLiteral("margins"), pw);
             const QString mw = pw + QStringLiteral(", margens");
-            page->leftMm = number(m, QStringLiteral("left"), 0, mw);
-            page->rightMm = number(m, QStringLiteral("right"), 0, mw);
-            page->topMm = number(m, QStringLiteral("top"), 0, mw);
-            page->bottomMm = number(m, QStringLiteral("bottom"), 0, mw);
+            page->leftMm = number(m, QStringLiteral("left"), 0, mw, margin);
+            page->rightMm = number(m, QStringLiteral("right"), 0, mw, margin);
+            page->topMm = number(m, QStringLiteral("top"), 0, mw, margin);
+            page->bottomMm = number(m, QStringLiteral("bottom"), 0, mw, margin);
         }
         if (page->leftMm + page->rightMm >= page->paperWidthMm
             || page->topMm + page->bottomMm >= page->paperHeightMm)
@@ -279,7 +305,7 @@ Template readTemplate(const QJsonObject& root)
                                  {"pageHeader", BandKind::PageHeader},
                                  {"masterData", BandKind::MasterData},
                                  {"reportSummary", BandKind::ReportSummary}});
-            band->height = number(bo, QStringLiteral("height"), 0, bw, true) * unit;
+            band->height = number(bo, QStringLiteral("height"), 0, bw, within(0, kFarthestMm, unit), true) * unit;
             band->dataset = text(bo, QStringLiteral("dataset"), QString(), bw);
             if (band->kind == BandKind::MasterData && !band->dataset.isEmpty()) {
                 bool known = false;

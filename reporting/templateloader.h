@@ -25,6 +25,7 @@ namespace reporting {
 //                                                     "width": 1, "color": "#000000" },
 //                                          "hAlign": "left"|"center"|"right", "vAlign": "top"|"center",
 //                                          "wordWrap": true, "autoWidth": false,
+//                                          "shrinkToFit": 9 (smallest font height, px),
 //                                          "bandAlign": "none"|"center",
 //                                          "format": { "kind": "text"|"numeric", "text": "%2.2n",
 //                                                      "decimalSeparator": "," } } ] } ] } ] }

@@ -2,7 +2,10 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The folders of the two presets of CMakePresets.json: the program, and the
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD="${PRAVOLIN_BUILD:-$ROOT/build}"
+BUILD_ASAN="${PRAVOLIN_BUILD_ASAN:-$ROOT/build-asan}"
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n
   libsodium-dev firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
@@ -27,7 +30,9 @@ install_packages() {
   fi
 }
 
+# Configures and builds a preset (default when none is given) in its folder.
 build() {
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" -j "$(nproc)"
+  local preset="${1:-default}" dir="${2:-$BUILD}"
+  cmake -S "$ROOT" --preset "$preset" -B "$dir" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
 }

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "platform/filewriter.h"
 #include "platform/userlocale.h"
 #include "receipts/cpfcnpj.h"
 #include "receipts/extens.h"
@@ -55,7 +56,8 @@ const char* kHelp =
     "  recibo NUMERO --folha 1|2 (--pdf ARQUIVO | --jpeg ARQUIVO)\n"
     "                exporta o recibo gravado como a tela de recibos o imprime:\n"
     "                --folha 1 um recibo por folha, --folha 2 dois por folha; com\n"
-    "                o emitente cujo nome é o do recibo (ou o primeiro emitente).\n"
+    "                o emitente cujo nome é o do recibo (sem ele, o recibo sai sem\n"
+    "                o CPF/CNPJ, a cidade e o logotipo do emitente, com um aviso).\n"
     "  relatorio --tipo recebimento|pagamento|todos --de DD/MM/AAAA --ate DD/MM/AAAA\n"
     "            --pdf ARQUIVO\n"
     "                exporta o relatório de recibos do período, os dois dias\n"
@@ -160,6 +162,8 @@ int recibo(const QStringList& args) {
         return 2;
     }
     const impressao::Folha folha = folhaTexto == QLatin1String("1") ? impressao::Folha::Uma : impressao::Folha::Duas;
+    const QString destino = op->value(op->contains(QStringLiteral("--pdf")) ? QStringLiteral("--pdf") : QStringLiteral("--jpeg"));
+    if (const QString recusa = platform::refuseTarget(destino); !recusa.isEmpty()) return falha(recusa);
 
     TDatamodule1* dm = dadosDoPrograma();
     db::Query recibos;
@@ -169,13 +173,16 @@ int recibo(const QStringList& args) {
     recibos.setParam(QStringLiteral("id"), numero);
     recibos.open();
     if (recibos.isEmpty()) return falha(QStringLiteral("o recibo nº %1 não existe.").arg(numero));
-    // The issuer the receipt editor shows beside this receipt.
+    // The issuer of the receipt's name; with none of that name the receipt
+    // prints without an issuer's CPF/CNPJ, city and logo, and says so.
     dm->Emitente->open();
-    if (!dm->Emitente->locate(QStringLiteral("EMITENTE"), recibos.fieldByName(QStringLiteral("CLIENTE")).asString()))
-        dm->Emitente->first();
+    dm->Emitente->locate(QStringLiteral("EMITENTE"), recibos.fieldByName(QStringLiteral("CLIENTE")).asString());
+    const impressao::Recibo recibo = impressao::doBanco(recibos, *dm->Emitente);
+    if (const QString aviso = impressao::avisoEmitente(recibo); !aviso.isEmpty())
+        err() << "pravolin-cli: aviso: " << aviso << Qt::endl;
 
     reporting::Report layout(impressao::modelo(folha));
-    impressao::preencher(layout, folha, impressao::doBanco(recibos, *dm->Emitente));
+    impressao::preencher(layout, folha, recibo);
     const reporting::PreparedReport& paginas = layout.prepare();
     QString erro;
     const bool gravado = op->contains(QStringLiteral("--pdf"))
@@ -256,6 +263,8 @@ int relatorio(const QStringList& args) {
               << Qt::endl;
         return 2;
     }
+    if (const QString recusa = platform::refuseTarget(op->value(QStringLiteral("--pdf"))); !recusa.isEmpty())
+        return falha(recusa);
     TDatamodule1* dm = dadosDoPrograma();
     periodo::Relatorio periodo(tipos.value(op->value(QStringLiteral("--tipo"))), dm->Base, dm->Tra, dm);
     periodo.abrir(de, ate);
@@ -305,11 +314,8 @@ int main(int argc, char** argv) {
         }
         err() << "pravolin-cli: comando desconhecido ou argumentos a mais: " << args.join(' ') << "\n\n" << kHelp;
         return 2;
-    } catch (const db::Error& e) {
-        err() << "pravolin-cli: " << e.message() << Qt::endl;
-        return 1;
     } catch (const std::exception& e) {
-        err() << "pravolin-cli: " << QString::fromUtf8(e.what()) << Qt::endl;
+        err() << "pravolin-cli: " << db::userMessage(e) << Qt::endl;
         return 1;
     }
 }

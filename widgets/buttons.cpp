@@ -1,5 +1,6 @@
 #include "widgets/buttons.h"
 
+#include "widgets/fonts.h"
 #include "widgets/pictures.h"
 #include "widgets/step.h"
 
@@ -20,6 +21,11 @@ ClickableArea::ClickableArea(QWidget* parent) : QWidget(parent) {
 }
 
 void ClickableArea::setTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
+
+QFont ClickableArea::captionFont() const { return fittingFont(font(), caption(), contentsRect().width()); }
+
+// A caption stays this far from the edges of its button.
+constexpr int kCaptionMargin = 4;
 
 void ClickableArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) pressed_ = true;
@@ -59,7 +65,9 @@ void PictureButton::paintEvent(QPaintEvent*) {
     p.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), picture(picture_, side));
 }
 
-PanelButton::PanelButton(const QString& caption, QWidget* parent) : ClickableArea(parent), caption_(caption) {}
+PanelButton::PanelButton(const QString& caption, QWidget* parent) : ClickableArea(parent), caption_(caption) {
+    setContentsMargins(kCaptionMargin, 0, kCaptionMargin, 0);
+}
 
 void PanelButton::setColors(const QColor& background, const QColor& text) {
     background_ = background;
@@ -75,7 +83,20 @@ void PanelButton::setGradient(const QColor& top, const QColor& bottom) {
 
 void PanelButton::setGlyph(const QString& glyph) {
     glyph_ = glyph;
+    placeCaption();
     update();
+}
+
+int PanelButton::glyphSide() const { return std::max(8, height() - 14); }
+
+void PanelButton::placeCaption() {
+    const int left = glyph_.isEmpty() ? kCaptionMargin : 6 + glyphSide() + kCaptionMargin;
+    setContentsMargins(left, 0, kCaptionMargin, 0);
+}
+
+void PanelButton::resizeEvent(QResizeEvent* event) {
+    ClickableArea::resizeEvent(event);
+    placeCaption();
 }
 
 void PanelButton::paintEvent(QPaintEvent*) {
@@ -88,15 +109,13 @@ void PanelButton::paintEvent(QPaintEvent*) {
     } else {
         p.fillRect(rect(), hovered() ? background_.lighter(112) : background_);
     }
-    QRect captionArea = rect();
     if (!glyph_.isEmpty()) {
-        const int side = std::max(8, height() - 14);
+        const int side = glyphSide();
         p.drawPixmap(QRect(6, (height() - side) / 2, side, side), picture(glyph_, side));
-        captionArea.setLeft(6 + side);
     }
     p.setPen(text_);
-    p.setFont(font());
-    p.drawText(captionArea, Qt::AlignCenter, caption_);
+    p.setFont(captionFont());
+    p.drawText(contentsRect(), Qt::AlignCenter, caption_);
     if (hasFocus()) {
         QPen pen(text_, 1, Qt::DotLine);
         p.setPen(pen);
@@ -109,7 +128,9 @@ void PanelButton::keyPressEvent(QKeyEvent* event) {
     else ClickableArea::keyPressEvent(event);
 }
 
-FlatButton::FlatButton(const QString& caption, QWidget* parent) : ClickableArea(parent), caption_(caption) {}
+FlatButton::FlatButton(const QString& caption, QWidget* parent) : ClickableArea(parent), caption_(caption) {
+    setContentsMargins(kCaptionMargin, 0, kCaptionMargin, 0);
+}
 
 void FlatButton::setPicture(const QString& picture, int side, int gap) {
     picture_ = picture;
@@ -132,16 +153,19 @@ void FlatButton::paintEvent(QPaintEvent*) {
         p.setPen(QPen(edge_, hovered() ? 2 : 1));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    p.setFont(font());
+    const QFont font = captionFont();
+    p.setFont(font);
     p.setPen(text_);
+    const QRect room = contentsRect();
     if (!picture_.isEmpty()) {
-        const QFontMetrics fm(font());
-        const int total = pictureSide_ + gap_ + fm.height();
+        // The picture keeps its place whatever size the caption is drawn at.
+        const int captionHeight = QFontMetrics(this->font()).height();
+        const int total = pictureSide_ + gap_ + captionHeight;
         const int top = (height() - total) / 2;
         p.drawPixmap(QRect((width() - pictureSide_) / 2, top, pictureSide_, pictureSide_), picture(picture_, pictureSide_));
-        p.drawText(QRect(0, top + pictureSide_ + gap_, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, caption_);
+        p.drawText(QRect(room.left(), top + pictureSide_ + gap_, room.width(), captionHeight), Qt::AlignCenter, caption_);
     } else {
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, caption_);
+        p.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, caption_);
     }
 }
 

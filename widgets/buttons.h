@@ -16,6 +16,11 @@ class ClickableArea : public QWidget {
 public:
     explicit ClickableArea(QWidget* parent);
     void setTabStop(bool on);
+    // The caption the area draws inside its contents rectangle, and the font
+    // it draws it with: its own, or smaller when the caption would not fit
+    // (fittingFont). A picture has no caption.
+    virtual QString caption() const { return {}; }
+    QFont captionFont() const;
 
 signals:
     void clicked();
@@ -59,7 +64,7 @@ class PanelButton : public ClickableArea {
 public:
     PanelButton(const QString& caption, QWidget* parent);
     void setCaption(const QString& caption) { caption_ = caption; update(); }
-    QString caption() const { return caption_; }
+    QString caption() const override { return caption_; }
     void setColors(const QColor& background, const QColor& text);
     // A vertical gradient from top to bottom instead of the plain background.
     void setGradient(const QColor& top, const QColor& bottom);
@@ -71,8 +76,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The glyph's side at the button's height; the caption's room starts after it.
+    int glyphSide() const;
+    void placeCaption();
+
     QString caption_;
     QColor background_ = Qt::gray;
     QColor text_ = Qt::white;
@@ -88,7 +98,7 @@ class FlatButton : public ClickableArea {
 public:
     FlatButton(const QString& caption, QWidget* parent);
     void setCaption(const QString& caption) { caption_ = caption; update(); }
-    QString caption() const { return caption_; }
+    QString caption() const override { return caption_; }
     void setPicture(const QString& picture, int side = 90, int gap = 18);
     void setColors(const QColor& background, const QColor& text);
     void setEdgeColor(const QColor& edge) { edge_ = edge; update(); }

@@ -1,7 +1,6 @@
 #include "widgets/dbedit.h"
 
 #include "db/query.h"
-#include "platform/messages.h"
 #include "widgets/step.h"
 
 #include <QFocusEvent>
@@ -75,7 +74,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
         updateRecord();
     } catch (const std::exception& e) {
         QLineEdit::focusOutEvent(event);
-        platform::showErrorBox(QString::fromUtf8(e.what()));
+        showError(e);
         selectAll();
         window()->activateWindow();  // back from the error box
         setFocus(Qt::OtherFocusReason);

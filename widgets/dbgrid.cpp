@@ -5,7 +5,12 @@
 #include "db/query.h"
 #include "widgets/step.h"
 
+#include <QDate>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QStyle>
+
+#include <cmath>
 #include <QLocale>
 #include <QMouseEvent>
 
@@ -98,6 +103,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
 
 void DBGrid::bind(db::DataSource* source, const QList<GridColumn>& columns) {
     source_ = source;
+    columns_ = columns;
     delete model_;
     model_ = new QueryModel(source, columns, this);
     setModel(model_);
@@ -110,7 +116,43 @@ void DBGrid::bind(db::DataSource* source, const QList<GridColumn>& columns) {
     });
     connect(source, &db::DataSource::dataChanged, this, &DBGrid::followQuery);
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followQuery);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::fitTypedColumns);
     followQuery();
+    fitTypedColumns();
+}
+
+QString DBGrid::widestValue(const db::FieldInfo& field) {
+    switch (field.type) {
+    case db::FieldType::Date: {
+        // The short date format with every digit a zero: "00/00/0000".
+        QString sample = QLocale().toString(QDate(2000, 10, 20), QLocale::ShortFormat);
+        for (QChar& c : sample)
+            if (c.isDigit()) c = QLatin1Char('0');
+        return sample;
+    }
+    case db::FieldType::Numeric:
+        return db::Money::fromCents(99999999).format();  // the largest amount a receipt takes, 999.999,99
+    default:
+        return {};
+    }
+}
+
+int DBGrid::widthFor(const QString& text) const {
+    // The item delegate keeps a margin of the focus frame plus one pixel on
+    // each side of the text; the grid line takes one more.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 2 * margin + 1;
+}
+
+void DBGrid::fitTypedColumns() {
+    db::Query* q = model_ ? model_->query() : nullptr;
+    if (!q || !q->isOpen()) return;
+    for (int i = 0; i < columns_.size(); ++i) {
+        const int field = q->fieldIndex(columns_[i].field);
+        if (field < 0) continue;
+        const QString widest = widestValue(q->fieldInfo(field));
+        if (!widest.isEmpty() && columnWidth(i) < widthFor(widest)) setColumnWidth(i, widthFor(widest));
+    }
 }
 
 // A double click on a row: the press made it current. The view's own

@@ -6,6 +6,7 @@
 namespace db {
 class DataSource;
 class Query;
+struct FieldInfo;
 }  // namespace db
 
 namespace widgets {
@@ -47,6 +48,11 @@ public:
     DBGrid(QWidget* parent);
     void bind(db::DataSource* source, const QList<GridColumn>& columns);
     QueryModel* queryModel() const { return model_; }
+    // The widest value a column of dates or amounts shows ("00/00/0000",
+    // "999.999,99"); empty for other columns.
+    static QString widestValue(const db::FieldInfo& field);
+    // The width a column needs to show `text` whole in the grid's font.
+    int widthFor(const QString& text) const;
 
 signals:
     // A double click anywhere on the grid, the title row and the empty area
@@ -61,8 +67,12 @@ protected:
 
 private:
     void followQuery();
+    // Widens the columns of dates and amounts that are narrower than their
+    // widest value, once the query's columns are known.
+    void fitTypedColumns();
 
     QueryModel* model_ = nullptr;
+    QList<GridColumn> columns_;
     QPointer<db::DataSource> source_;
     bool syncing_ = false;
 };

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 
 namespace widgets {
 
@@ -34,6 +36,16 @@ QFont uiFont(const QString& family, int pixelSize, bool bold) {
     QFont f(face);
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QFont fittingFont(const QFont& font, const QString& caption, int width) {
+    QString text = caption;
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    QFont f = font;
+    // Point sizes (the menu buttons' 9 and 12 points) become pixels once, to step by pixels.
+    if (f.pixelSize() <= 0) f.setPixelSize(QFontInfo(font).pixelSize());
+    while (f.pixelSize() > 6 && QFontMetricsF(f).horizontalAdvance(text) > width) f.setPixelSize(f.pixelSize() - 1);
     return f;
 }
 

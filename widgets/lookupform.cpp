@@ -83,8 +83,11 @@ LookupForm::LookupForm(const LookupLook& look, db::Query* query, db::DataSource*
     DBGrid1->bind(source, columns);
 
     highlightFocus(this, look.focus);
+    // A style sheet paints the box itself and ignores the palette the focus
+    // highlighter sets: with a border of its own it carries the colour too.
     if (look.focusBorder.isValid())
-        EDlocalizar->setStyleSheet(QStringLiteral("QLineEdit:focus { border: 1px solid %1; }").arg(look.focusBorder.name()));
+        EDlocalizar->setStyleSheet(QStringLiteral("QLineEdit:focus { border: 1px solid %1; background-color: %2; }")
+                                       .arg(look.focusBorder.name(), look.focus.name()));
 
     connect(EDlocalizar, &QLineEdit::textChanged, this, [this] {
         // A typed letter shows first as typed and at once as a capital: the

@@ -1,9 +1,7 @@
 #include "widgets/step.h"
 
+#include "db/error.h"
 #include "platform/messages.h"
-
-#include <QString>
-#include <exception>
 
 namespace widgets {
 
@@ -11,8 +9,10 @@ void runStep(const std::function<void()>& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        platform::showErrorBox(QString::fromUtf8(e.what()));
+        showError(e);
     }
 }
+
+void showError(const std::exception& error) { platform::showErrorBox(db::userMessage(error)); }
 
 }  // namespace widgets

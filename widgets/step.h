@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <functional>
 
 namespace widgets {
@@ -8,5 +9,8 @@ namespace widgets {
 // its own text; whatever the step changed before stays as it is. Every
 // handler the windows have is reached through here.
 void runStep(const std::function<void()>& step);
+// The default error box for an error: a database failure explained in
+// Portuguese (db::userMessage), any other error with its own text.
+void showError(const std::exception& error);
 
 }  // namespace widgets

@@ -126,10 +126,12 @@ private slots:
     void anUnreachableDatabase_data() {
         QTest::addColumn<QString>("caminho");   // @ stands for HOME
         QTest::addColumn<QByteArray>("conteudo");  // written there first, unless empty
-        QTest::addColumn<QString>("textoDoServidor");
+        QTest::addColumn<QString>("textoDoServidor");  // or of the program's own check of the file
         QTest::newRow("no such folder") << "@/nao existe/CONTROLE.FDB" << QByteArray() << "I/O error";
         QTest::newRow("no such file") << "@/CONTROLE.FDB" << QByteArray() << "I/O error";
-        QTest::newRow("not a database") << "@/CONTROLE.FDB" << QByteArray(8192, 'x') << "not a valid database";
+        // Refused before the engine opens it: its first page is no database header.
+        QTest::newRow("not a database") << "@/CONTROLE.FDB" << QByteArray(8192, 'x')
+                                        << QStringLiteral("não é um banco de dados válido ou está danificado");
         QTest::newRow("no server listening") << "127.0.0.1/1:@/CONTROLE.FDB" << QByteArray() << "network request";
     }
 
@@ -156,7 +158,7 @@ private slots:
             } catch (const db::Error& e) {
                 QVERIFY2(e.message().contains(textoDoServidor), qPrintable(e.message()));
                 QVERIFY2(e.message().contains(servidor ? "127.0.0.1" : caminho), qPrintable(e.message()));
-                QVERIFY(e.gdsCode() != 0);
+                QVERIFY(e.gdsCode() != 0 || !conteudo.isEmpty());
             }
             QCOMPARE(Datamodule1->Usuarios->state(), db::Query::State::Inactive);
             QVERIFY(!Datamodule1->Base->connected());

@@ -16,6 +16,7 @@
 #include <QStringDecoder>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -407,6 +408,107 @@ private slots:
         QCOMPARE(valor(QStringLiteral("SELECT CAST(%1 AS VARCHAR(30)) FROM RECIBOS WHERE ID_RECIBO = %2").arg(coluna).arg(id)), noServidor);
         reiniciar();
         QCOMPARE(recibos()->fieldByName(coluna).asString(), lido);
+    }
+
+    // ------------------------------------------------------------ numbers and their storage
+
+    // Whole and scaled numbers against the storage of their SQL type, as a
+    // column written and as a parameter: the bounds are accepted and kept
+    // exactly, one past them is refused with the value in the message, never
+    // stored cut or wrapped (65536 would be 0 in 16 bits, 4294967297 would be 1
+    // in 32).
+    void numbersOutsideTheirStorageAreRefused_data() {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QVariant>("numero");
+        QTest::addColumn<QString>("guardado");  // as the server holds it; empty: refused
+        const qint64 max64 = std::numeric_limits<qint64>::max(), min64 = std::numeric_limits<qint64>::min();
+        const struct {
+            const char* nome;
+            const char* coluna;
+            QVariant valor;
+            const char* guardado;
+        } casos[] = {
+            {"SMALLINT máximo", "PEQUENO", qint64(32767), "32767"},
+            {"SMALLINT mínimo", "PEQUENO", qint64(-32768), "-32768"},
+            {"SMALLINT um acima", "PEQUENO", qint64(32768), ""},
+            {"SMALLINT um abaixo", "PEQUENO", qint64(-32769), ""},
+            {"SMALLINT 65536", "PEQUENO", qint64(65536), ""},
+            {"SMALLINT digitado", "PEQUENO", QStringLiteral("40000"), ""},
+            {"INTEGER máximo", "INTEIRO", qint64(2147483647), "2147483647"},
+            {"INTEGER mínimo", "INTEIRO", qint64(-2147483648LL), "-2147483648"},
+            {"INTEGER um acima", "INTEIRO", qint64(2147483648LL), ""},
+            {"INTEGER um abaixo", "INTEIRO", qint64(-2147483649LL), ""},
+            {"INTEGER 4294967297", "INTEIRO", qint64(4294967297LL), ""},
+            {"INTEGER digitado", "INTEIRO", QStringLiteral("4294967297"), ""},
+            {"INTEGER real", "INTEIRO", 3e9, ""},
+            {"BIGINT máximo", "GRANDE", max64, "9223372036854775807"},
+            {"BIGINT mínimo", "GRANDE", min64, "-9223372036854775808"},
+            {"BIGINT digitado um acima", "GRANDE", QStringLiteral("9223372036854775808"), ""},
+            {"BIGINT sem sinal um acima", "GRANDE", QVariant(quint64(max64) + 1), ""},
+            {"BIGINT real", "GRANDE", 1e19, ""},
+            {"NUMERIC(18,2) máximo", "VALOR", QVariant::fromValue(db::Money::fromCents(max64)), "92233720368547758.07"},
+            {"NUMERIC(18,2) mínimo", "VALOR", QVariant::fromValue(db::Money::fromCents(min64)), "-92233720368547758.08"},
+            {"NUMERIC(18,2) reais demais", "VALOR", qint64(92233720368547759LL), ""},
+            {"NUMERIC(18,2) real demais", "VALOR", 1e17, ""},
+            {"NUMERIC(18,2) digitado", "VALOR", QStringLiteral("9999999999999999,99"), "9999999999999999.99"},
+        };
+        for (const auto& c : casos)
+            QTest::newRow(c.nome) << QString::fromLatin1(c.coluna) << c.valor << QString::fromLatin1(c.guardado);
+    }
+
+    void numbersOutsideTheirStorageAreRefused() {
+        QFETCH(QString, coluna);
+        QFETCH(QVariant, numero);
+        QFETCH(QString, guardado);
+        const QVariant& valor = numero;
+        executarEConfirmar(banco(), {"RECREATE TABLE FAIXAS (ID INTEGER NOT NULL PRIMARY KEY, PEQUENO SMALLINT, "
+                                     "INTEIRO INTEGER, GRANDE BIGINT, VALOR NUMERIC(18,2))"});
+        executarEConfirmar(banco(), {"INSERT INTO FAIXAS (ID) VALUES (1)"});
+        const QString mostrado = valor.userType() == qMetaTypeId<db::Money>() ? valor.value<db::Money>().format() : valor.toString();
+
+        // As a column of a row being written.
+        const db::UpdateSql escrita{QStringLiteral("insert into FAIXAS (ID, %1) values (:ID, :%1)").arg(coluna), {}, {}, {}};
+        db::Query q;
+        q.setDatabase(Datamodule1->Base);
+        q.setTransaction(Datamodule1->Tra);
+        q.setSql({"SELECT * FROM FAIXAS WHERE ID = 1"});
+        q.setUpdateSql(&escrita);
+        q.open();
+        q.insert();
+        q.fieldByName("ID").setAsInteger(2);
+        if (guardado.isEmpty()) {
+            try {
+                q.fieldByName(coluna).setValue(valor);
+                QFAIL("the value was taken");
+            } catch (const db::Error& e) {
+                QVERIFY2(e.message().contains(mostrado) && e.message().contains("fora do intervalo"), qPrintable(e.message()));
+            }
+            QVERIFY(q.fieldByName(coluna).isNull());
+        } else {
+            q.fieldByName(coluna).setValue(valor);
+            q.post();
+            Datamodule1->Tra->commitRetaining();
+            QCOMPARE(this->valor(QStringLiteral("SELECT CAST(%1 AS VARCHAR(30)) FROM FAIXAS WHERE ID = 2").arg(coluna)), guardado);
+        }
+        q.close();
+
+        // As a parameter compared with the column.
+        db::Query p;
+        p.setDatabase(Datamodule1->Base);
+        p.setTransaction(Datamodule1->Tra);
+        p.setSql({QStringLiteral("SELECT COUNT(*) FROM FAIXAS WHERE %1 = :V").arg(coluna)});
+        p.setParam("V", valor);
+        if (guardado.isEmpty()) {
+            try {
+                p.open();
+                QFAIL("the parameter was taken");
+            } catch (const db::Error& e) {
+                QVERIFY2(e.message().contains(mostrado) && e.message().contains("fora do intervalo"), qPrintable(e.message()));
+            }
+        } else {
+            p.open();
+            QCOMPARE(p.field(0).asInteger(), 1);
+        }
     }
 
     // ------------------------------------------------------------ pictures

@@ -29,8 +29,16 @@ widgets::FlatButton* button(QWidget* dialog, const QString& caption) {
     return nullptr;
 }
 
-// Clicks the button of that caption, as the user does.
+// Clicks the button of that caption, as the user does; "Enter", "Enter do
+// teclado numérico" and "Esc" press that key instead, in the dialog.
 void click(QWidget* dialog, const QString& caption) {
+    const QHash<QString, Qt::Key> keys = {{"Enter", Qt::Key_Return}, {"Enter do teclado numérico", Qt::Key_Enter},
+                                          {"Esc", Qt::Key_Escape}};
+    if (keys.contains(caption)) {
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, keys.value(caption),
+                        caption.endsWith(QLatin1String("numérico")) ? Qt::KeypadModifier : Qt::NoModifier);
+        return;
+    }
     widgets::FlatButton* b = button(dialog, caption);
     QVERIFY2(b, qPrintable(dialog->objectName() + " has no button " + caption));
     QTest::mouseClick(b, Qt::LeftButton);
@@ -152,12 +160,43 @@ private slots:
         QCOMPARE(ends->encerrar + ends->terminar, 0);
     }
 
+    // A notice closes with Enter (either key) and Esc, as with "OK"; the
+    // mouse still works.
+    void avisosFechamPeloTeclado_data() {
+        QTest::addColumn<QString>("notice");
+        for (const char* notice : {"FRmensagem1", "FRmensagem5", "FRmensagem9", "FRmensagem12"})
+            QTest::newRow(notice) << QString::fromLatin1(notice);
+    }
+
+    void avisosFechamPeloTeclado() {
+        QFETCH(QString, notice);
+        TMensagem* d = dialog(notice);
+        QVERIFY(d);
+        for (const QString& answer : {QStringLiteral("Enter"), QStringLiteral("Enter do teclado numérico"),
+                                      QStringLiteral("Esc"), QStringLiteral("OK")}) {
+            bool closedByAnswer = false;
+            testenv::ModalScript script([&](QWidget* m) {
+                if (m != d) {
+                    m->close();
+                    return;
+                }
+                click(d, answer);
+                closedByAnswer = !d->isVisible();
+            });
+            d->showModal();
+            QCOMPARE(script.seen(), QStringList{notice});
+            QVERIFY2(closedByAnswer, qPrintable(answer));
+        }
+        QCOMPARE(ends->encerrar + ends->terminar, 0);
+    }
+
     void exclusao_data() {
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("locked");        // another user holds the current row
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("thenAnswer");  // if the confirmation is still open
+        QTest::addColumn<QString>("noticeAnswer");  // to the "deleted" notice
         QTest::addColumn<bool>("openAfterFirst");
         QTest::addColumn<bool>("deleted");
         QTest::addColumn<QStringList>("seen");
@@ -165,15 +204,22 @@ private slots:
 
         const QStringList recibo8{"FRmensagem10", "FRmensagem8"}, recibo{"FRmensagem10"};
         const QStringList cliente8{"FRmensagem6", "FRmensagem8"}, cliente{"FRmensagem6"};
-        QTest::newRow("recibo: Sim apaga, OK fecha as duas") << "FRmensagem10" << 2 << false << "Sim" << "" << false << true << recibo8 << false;
-        QTest::newRow("recibo: Não") << "FRmensagem10" << 2 << false << "Não" << "" << false << false << recibo << false;
-        QTest::newRow("recibo: Sim sem recibos fica aberta") << "FRmensagem10" << 0 << false << "Sim" << "Não" << true << false << recibo << false;
-        QTest::newRow("recibo: linha presa, depois Não") << "FRmensagem10" << 2 << true << "Sim" << "Não" << true << false << recibo << true;
-        QTest::newRow("recibo: linha presa, solta, Sim de novo") << "FRmensagem10" << 2 << true << "Sim" << "Sim" << true << true << recibo8 << true;
-        QTest::newRow("cliente: Sim apaga, OK fecha as duas") << "FRmensagem6" << 2 << false << "Sim" << "" << false << true << cliente8 << false;
-        QTest::newRow("cliente: Não") << "FRmensagem6" << 2 << false << "Não" << "" << false << false << cliente << false;
-        QTest::newRow("cliente: linha presa, depois Não") << "FRmensagem6" << 2 << true << "Sim" << "Não" << true << false << cliente << true;
-        QTest::newRow("cliente: linha presa, solta, Sim de novo") << "FRmensagem6" << 2 << true << "Sim" << "Sim" << true << true << cliente8 << true;
+        QTest::newRow("recibo: Sim apaga, OK fecha as duas") << "FRmensagem10" << 2 << false << "Sim" << "" << "OK" << false << true << recibo8 << false;
+        QTest::newRow("recibo: Não") << "FRmensagem10" << 2 << false << "Não" << "" << "OK" << false << false << recibo << false;
+        QTest::newRow("recibo: Sim sem recibos fica aberta") << "FRmensagem10" << 0 << false << "Sim" << "Não" << "OK" << true << false << recibo << false;
+        QTest::newRow("recibo: linha presa, depois Não") << "FRmensagem10" << 2 << true << "Sim" << "Não" << "OK" << true << false << recibo << true;
+        QTest::newRow("recibo: linha presa, solta, Sim de novo") << "FRmensagem10" << 2 << true << "Sim" << "Sim" << "OK" << true << true << recibo8 << true;
+        QTest::newRow("cliente: Sim apaga, OK fecha as duas") << "FRmensagem6" << 2 << false << "Sim" << "" << "OK" << false << true << cliente8 << false;
+        QTest::newRow("cliente: Não") << "FRmensagem6" << 2 << false << "Não" << "" << "OK" << false << false << cliente << false;
+        QTest::newRow("cliente: linha presa, depois Não") << "FRmensagem6" << 2 << true << "Sim" << "Não" << "OK" << true << false << cliente << true;
+        QTest::newRow("cliente: linha presa, solta, Sim de novo") << "FRmensagem6" << 2 << true << "Sim" << "Sim" << "OK" << true << true << cliente8 << true;
+        // The keyboard: Enter deletes nothing, Esc is "Não"; on the notice both are "OK".
+        QTest::newRow("recibo: Enter não apaga, depois Não") << "FRmensagem10" << 2 << false << "Enter" << "Não" << "OK" << true << false << recibo << false;
+        QTest::newRow("recibo: Enter numérico não apaga, depois Esc") << "FRmensagem10" << 2 << false << "Enter do teclado numérico" << "Esc" << "OK" << true << false << recibo << false;
+        QTest::newRow("recibo: Esc") << "FRmensagem10" << 2 << false << "Esc" << "" << "OK" << false << false << recibo << false;
+        QTest::newRow("recibo: Sim, Enter fecha as duas") << "FRmensagem10" << 2 << false << "Sim" << "" << "Enter" << false << true << recibo8 << false;
+        QTest::newRow("cliente: Esc") << "FRmensagem6" << 2 << false << "Esc" << "" << "OK" << false << false << cliente << false;
+        QTest::newRow("cliente: Sim, Esc fecha as duas") << "FRmensagem6" << 2 << false << "Sim" << "" << "Esc" << false << true << cliente8 << false;
     }
 
     void exclusao() {
@@ -182,6 +228,7 @@ private slots:
         QFETCH(bool, locked);
         QFETCH(QString, answer);
         QFETCH(QString, thenAnswer);
+        QFETCH(QString, noticeAnswer);
         QFETCH(bool, openAfterFirst);
         QFETCH(bool, deleted);
         QFETCH(QStringList, seen);
@@ -230,7 +277,7 @@ private slots:
                 }
             } else if (m == FRmensagem8) {
                 confirmationBeneath = d->isVisible();
-                click(m, "OK");
+                click(m, noticeAnswer);
             } else {
                 m->close();
             }

@@ -90,7 +90,9 @@ private slots:
         bool self = false, child = false;
         for (const platform::ProcessEntry& e : platform::processSnapshot()) {
             QVERIFY(e.exeFile.size() <= 260);
-            if (e.pid == getpid()) self = e.exeFile == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+            if (e.pid == getpid())
+                self = e.exeFile == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath() &&
+                       e.uid == qint64(::getuid());
             if (e.pid == p->processId()) child = e.exeFile == QFileInfo(sleeper).canonicalFilePath();
         }
         QVERIFY(self);
@@ -136,6 +138,46 @@ private slots:
         QCOMPARE(first->exitStatus(), QProcess::CrashExit);  // ended by the call, not by itself
         QCOMPARE(second->exitStatus(), QProcess::CrashExit);
         QVERIFY(otherRunning);
+    }
+
+    // A copy run by another user of the machine runs on, even when this
+    // process could end it (root); this user's copy ends.
+    void copiaDeOutroUsuarioContinua() {
+        if (::geteuid() != 0) QSKIP("a process of another user can only be started by root");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                 QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+        const QString name = uniqueName("dorme");
+        const QString sleeper = copyAs(QStringLiteral("/bin/sleep"), folder, name);
+        QVERIFY(!sleeper.isEmpty());
+        QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+
+        constexpr uid_t kNobody = 65534;
+        QProcess alheio;
+        alheio.setChildProcessModifier([] {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(126);
+        });
+        alheio.start(sleeper, {"600"});
+        QVERIFY(alheio.waitForStarted(10000));
+        auto meu = start(sleeper, {"600"});
+        QVERIFY(meu);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const platform::ProcessEntry& e : platform::processSnapshot())
+                    if (e.pid == alheio.processId()) return e.uid == kNobody;
+                return false;
+            }(),
+            5000);
+
+        const bool answer = platform::finalizarprocessos(name);
+        const bool meuEnded = meu->waitForFinished(10000);
+        const bool alheioRunning = !alheio.waitForFinished(1000);
+        stop(meu.get());
+        stop(&alheio);
+        QVERIFY(answer);
+        QVERIFY(meuEnded);
+        QVERIFY(alheioRunning);
     }
 
     void nenhumProcesso() { QVERIFY(!platform::finalizarprocessos(uniqueName("ninguem"))); }

@@ -28,6 +28,9 @@ fi
 # Lock files of its own: the copies it ends are ended in the middle of their
 # work, and their process numbers mean nothing outside this namespace.
 export FIREBIRD_LOCK="$(mktemp -d)"
+# In the sanitizer build: the leak checker cannot trace threads inside this
+# process namespace (it crashes there); the other tests check for leaks.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
 
 passed=0
 failed=0

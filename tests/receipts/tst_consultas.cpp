@@ -15,6 +15,7 @@
 #include "widgets/textbox.h"
 
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QtTest>
 
@@ -276,6 +277,47 @@ private slots:
         QCOMPARE(errors.texts(), QStringList());
     }
 
+    // The search box with the focus is painted in its window's focus colour
+    // (a grey border too in the two picking lookups); without the focus it is white.
+    void focoNaCaixaDePesquisa_data() {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QColor>("fundo");
+        QTest::addColumn<QColor>("borda");  // invalid: the border is not checked
+        const QColor azulClaro(240, 251, 255);  // Windows colour value 16776176
+        QTest::newRow("seleção para o recibo") << "FRconsultacli2" << azulClaro << QColor(Qt::gray);
+        QTest::newRow("seleção de emitente") << "FRconsultaemitente" << azulClaro << QColor(Qt::gray);
+        QTest::newRow("consulta de clientes") << "FRconsultacli" << QColor(192, 192, 192) << QColor();
+        QTest::newRow("consulta de recibos") << "FRconsultarec" << QColor(192, 192, 192) << QColor();
+    }
+
+    void focoNaCaixaDePesquisa() {
+        QFETCH(QString, janela);
+        QFETCH(QColor, fundo);
+        QFETCH(QColor, borda);
+        widgets::LookupForm* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == janela) w = qobject_cast<widgets::LookupForm*>(top);
+        QVERIFY(w);
+        QImage comFoco, semFoco;
+        bool focused = false;
+        testenv::ModalScript script([&](QWidget* m) {
+            if (m == w) {
+                focused = QApplication::focusWidget() == w->EDlocalizar;
+                comFoco = w->EDlocalizar->grab().toImage();
+                pressKey(Qt::Key_Down);
+                semFoco = w->EDlocalizar->grab().toImage();
+            }
+            m->close();
+        });
+        w->showModal();
+        QVERIFY(focused);
+        const QPoint meio(comFoco.width() * 3 / 4, comFoco.height() / 2);
+        QCOMPARE(comFoco.pixelColor(meio), fundo);
+        if (borda.isValid())
+            QCOMPARE(comFoco.pixelColor(0, comFoco.height() / 2), borda);
+        QCOMPARE(semFoco.pixelColor(meio), QColor(Qt::white));
+    }
+
     void consultaDeEmitentes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("names");
@@ -303,6 +345,38 @@ private slots:
         QCOMPARE(e->fieldByName("EMITENTE").asString(), v.names.value(0));
         QVERIFY(v.names.value(0) == chosen || names.size() > 1);
         QCOMPARE(errors.texts(), QStringList());
+    }
+
+    // A column of dates or amounts shows its widest value whole ("10/12/2025",
+    // "999.999,99"): every cell's text fits its column as the grid lays it out.
+    void colunasDeDatasEValoresInteiras() {
+        testenv::execute(db(), "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CLIENTE, TIPO, VALOR, DATA) "
+                               "VALUES (6, 'ZECA', 'PADARIA', 'RECEBIMENTO', 999999.99, '2025-12-10')");
+        QStringList cells;
+        testenv::ModalScript script([&](QWidget* m) {
+            if (m == FRconsultarec) {
+                widgets::DBGrid* grid = FRconsultarec->DBGrid1;
+                QAbstractItemModel* model = grid->model();
+                for (int row = 0; row < model->rowCount(); ++row)
+                    for (int column : {2, 4}) {  // "Emissão", "Valor do Recibo"
+                        const QModelIndex index = model->index(row, column);
+                        if (index.data().toString().isEmpty()) continue;
+                        QStyleOptionViewItem option;
+                        option.initFrom(grid);
+                        option.font = grid->font();
+                        option.features |= QStyleOptionViewItem::HasDisplay;
+                        const int needed = grid->itemDelegate()->sizeHint(option, index).width();
+                        cells << index.data().toString();
+                        QVERIFY2(needed <= grid->columnWidth(column),
+                                 qPrintable(QStringLiteral("%1 needs %2 px, the column has %3")
+                                                .arg(index.data().toString()).arg(needed).arg(grid->columnWidth(column))));
+                    }
+            }
+            m->close();
+        });
+        FRconsultarec->showModal();
+        QVERIFY2(cells.contains("10/12/2025") && cells.contains("999.999,99"), qPrintable(cells.join(' ')));
+        testenv::execute(db(), "DELETE FROM RECIBOS WHERE ID_RECIBO = 6");
     }
 };
 

@@ -9,7 +9,9 @@
 #include "receipts/recibo.h"
 #include "reporting/report.h"
 #include "widgets/buttons.h"
+#include "widgets/dblookupcombo.h"
 
+#include <QMessageBox>
 #include <QtTest>
 
 using reporting::DrawItem;
@@ -201,6 +203,45 @@ private slots:
         QVERIFY(!FRrecibo->Image2->isVisible() && !FRrecibo->Image3->isVisible());
         QTest::mouseClick(FRrecibo->BTcancelar, Qt::LeftButton);
         QVERIFY(FRrecibo->Image2->isVisible());
+    }
+
+    // A receipt whose issuer name is in no issuer record (renamed, or made
+    // elsewhere): it prints with its stored name and without any issuer's
+    // CPF/CNPJ, city and logo, and the user is told so first.
+    void unknownIssuerPrintsWithoutAnotherIssuersData() {
+        testenv::insertRow(db(), QStringLiteral("EMITENTE"),
+                           {{"ID_EMITENTE", 2}, {"EMITENTE", QStringLiteral("OFICINA DO ZÉ")},
+                            {"CPFCNPJ", QStringLiteral("111.222.333-44")}, {"CIDADE", QStringLiteral("CAMPINAS")},
+                            {"FOTO_MARC", testenv::pngBytes(QSize(40, 20), Qt::blue)}});
+        testenv::execute(db(), QStringLiteral(
+            "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, VALOR, VALOREXTENSO, DATARECIBO, DATA, CLIENTE) VALUES "
+            "(GEN_ID(GEN_RECIBOS_ID, 1), 'RECEBIMENTO', 'JOÃO DA SILVA', 10, 'Dez Reais.', '07 de março de 2026', "
+            "'2026-03-07', 'EMITENTE ANTIGO')"));
+        mostrar();
+        // The editor keeps the receipt's own issuer name; it does not put the first issuer's in its place.
+        QCOMPARE(Datamodule1->Recibos->fieldByName("CLIENTE").asString(), QStringLiteral("EMITENTE ANTIGO"));
+        QCOMPARE(Datamodule1->Recibos->state(), db::Query::State::Browse);
+        QCOMPARE(FRrecibo->DBcliente->text(), QStringLiteral("EMITENTE ANTIGO"));
+        for (auto [picture, report] : {std::pair{FRrecibo->Image2, FRrecibo->rptReport.get()},
+                                       std::pair{FRrecibo->Image3, FRrecibo->rptReport1.get()}}) {
+            QString told;
+            testenv::ModalScript script([&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) told = box->text();
+                modal->close();
+            });
+            QTest::mouseClick(picture, Qt::LeftButton);
+            QCOMPARE(script.seen(), (QStringList{"messageBox", "preview"}));
+            QVERIFY2(told.contains(QStringLiteral("\"EMITENTE ANTIGO\"")) && told.contains(QStringLiteral("não está no cadastro")),
+                     qPrintable(told));
+            const QHash<QString, QString> t = textsByView(report->prepared());
+            QCOMPARE(t.value(report == FRrecibo->rptReport.get() ? "Recebi" : "recebi"), QStringLiteral("EMITENTE ANTIGO"));
+            QVERIFY(!t.contains("cpfcnpjcliente"));
+            QVERIFY(!t.contains("local"));
+            for (const QString& text : t)
+                for (const char* other : {"12.345.678/0001-95", "SÃO PAULO", "111.222.333-44", "CAMPINAS"})
+                    QVERIFY2(!text.contains(QString::fromUtf8(other)), qPrintable(text));
+            QCOMPARE(picturesDrawn(report->prepared()), QStringList());
+        }
     }
 };
 

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace reporting;
 
 namespace {
@@ -105,6 +109,29 @@ QByteArray readAll(const QString& fileName)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Everything in a folder, hidden names included, with the kind of each.
+QStringList listing(const QString& folder)
+{
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &st);
+        out << QStringLiteral("%1 %2").arg(name).arg(st.st_mode & S_IFMT, 0, 8);
+    }
+    return out;
+}
+
+// One export by kind: "pdf", "jpeg" (one file per page) or "prp" (prepared pages).
+bool exportAs(const QString& kind, const PreparedReport& report, const QList<int>& pages, const QString& fileName,
+              QString* error, const ExportProgress& progress = {})
+{
+    if (kind == QLatin1String("pdf"))
+        return exportPdf(report, pages, fileName, PdfExportFilter(), error, progress);
+    if (kind == QLatin1String("jpeg"))
+        return exportJpeg(report, pages, fileName, JpegExportFilter(), error, progress);
+    return savePreparedReport(report, fileName, error);
+}
+
 }  // namespace
 
 class TstExportacao : public QObject {
@@ -121,6 +148,12 @@ private slots:
     void pdfDocumentInfoAndPaper();
     void cancelOrUnwritableLeavesNoFile_data();
     void cancelOrUnwritableLeavesNoFile();
+    void targetsThatAreNotFilesAreRefused_data();
+    void targetsThatAreNotFilesAreRefused();
+    void existingFileKeptUntilComplete_data();
+    void existingFileKeptUntilComplete();
+    void jpegPagesAppearTogether();
+    void linkWrittenThrough();
     void jpegFileNames_data();
     void jpegFileNames();
     void jpegPagesAtResolution_data();
@@ -265,14 +298,164 @@ void TstExportacao::cancelOrUnwritableLeavesNoFile()
     const bool ok = pdf ? exportPdf(report, allPages(report), fileName, PdfExportFilter(), &error, progress)
                         : exportJpeg(report, allPages(report), fileName, JpegExportFilter(), &error, progress);
     QVERIFY(!ok);
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList());
+    // Not even a temporary file stays behind.
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     if (cancelAfter) {
         QCOMPARE(calls, cancelAfter);
         QCOMPARE(error, QString());
     } else {
-        QVERIFY2(error.contains(QLatin1Char('"') + (pdf ? fileName : folder + QStringLiteral("/saida_1.jpg")) + QLatin1Char('"')),
-                 qPrintable(error));
+        QCOMPARE(calls, 0);  // refused before any page was drawn
+        QVERIFY2(error.contains(QLatin1Char('"') + fileName + QLatin1Char('"')), qPrintable(error));
     }
+}
+
+// A target that is not a regular file or a new name in an existing folder is
+// refused before anything is drawn, with its name in the message; nothing is
+// written anywhere, and the thing named stays what it was.
+void TstExportacao::targetsThatAreNotFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");  // made in a fresh folder; "%1" stands for it
+    QTest::addColumn<QString>("message");
+    const struct {
+        const char* name;
+        const char* target;
+        const char* message;
+    } targets[] = {
+        {"dispositivo", "%1/dispositivo", "não é um arquivo comum, é um dispositivo"},
+        {"dispositivo sem extensão", "%1/full", "não é um arquivo comum, é um dispositivo"},
+        {"FIFO", "%1/canal", "não é um arquivo comum, é um canal de comunicação (FIFO)"},
+        {"pasta", "%1/pasta", "é uma pasta"},
+        {"pasta terminada em barra", "%1/pasta/", "é o nome de uma pasta"},
+        {"nome vazio", "", "Falta o nome do arquivo"},
+        {"pasta inexistente", "%1/nao-existe/saida", "a pasta \"%1/nao-existe\" não existe"},
+        {"atalho para nada", "%1/atalho", "é um atalho para um arquivo que não existe"},
+    };
+    for (const char* kind : {"pdf", "jpeg", "prp"})
+        for (const auto& t : targets)
+            QTest::addRow("%s, %s", kind, t.name) << QString::fromLatin1(kind) << QString::fromUtf8(t.target)
+                                                  << QString::fromUtf8(t.message);
+}
+
+void TstExportacao::targetsThatAreNotFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir(QStringLiteral("pasta")));
+    QCOMPARE(::mkfifo(QFile::encodeName(out.filePath(QStringLiteral("canal"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(out.filePath(QStringLiteral("sumiu")), out.filePath(QStringLiteral("atalho"))));
+    // Device nodes of our own (a copy of /dev/null, one of /dev/full) where
+    // the machine allows making them; elsewhere the real ones, which a normal
+    // user cannot remove or replace.
+    const bool root = ::geteuid() == 0;
+    const QString device = out.filePath(QStringLiteral("dispositivo")), full = out.filePath(QStringLiteral("full"));
+    if (root) {
+        QCOMPARE(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        QCOMPARE(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), device));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
+    }
+    target.replace(QLatin1String("%1"), out.path());
+    message.replace(QLatin1String("%1"), out.path());
+    const QStringList before = listing(out.path());
+
+    int drawn = 0;
+    QString error;
+    QVERIFY(!exportAs(kind, report, {0}, target, &error, [&](int, int) { return ++drawn, true; }));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    if (!target.isEmpty())
+        QVERIFY2(error.contains(QLatin1Char('"') + target + QLatin1Char('"')), qPrintable(error));
+    QCOMPARE(drawn, 0);
+    QCOMPARE(listing(out.path()), before);
+    QCOMPARE(listing(out.filePath(QStringLiteral("pasta"))), QStringList());
+}
+
+// Replacing a file: until the export is complete the old file stays as it
+// was; when it is complete the new one takes its place with the old one's permissions.
+void TstExportacao::existingFileKeptUntilComplete_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");       // the file that exists before
+    QTest::addColumn<QByteArray>("magic");   // how the new one begins
+    QTest::newRow("PDF") << QStringLiteral("pdf") << QStringLiteral("saida.pdf") << QByteArray("%PDF-");
+    QTest::newRow("JPEG, primeira de três páginas") << QStringLiteral("jpeg") << QStringLiteral("saida_1.jpg")
+                                                     << QByteArray("\xFF\xD8\xFF");
+}
+
+void TstExportacao::existingFileKeptUntilComplete()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    QTemporaryDir out;
+    const QString existing = out.filePath(name);
+    const QString given = out.filePath(kind == QLatin1String("pdf") ? QStringLiteral("saida.pdf") : QStringLiteral("saida.jpg"));
+    {
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("conteúdo antigo");
+    }
+    QVERIFY(QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+    QString error;
+    QByteArray duringExport;
+    const auto cancelAtTwo = [&](int done, int) {
+        duringExport = readAll(existing);
+        return done < 2;
+    };
+    QVERIFY(!exportAs(kind, report, allPages(report), given, &error, cancelAtTwo));
+    QCOMPARE(duringExport, QByteArray("conteúdo antigo"));
+    QCOMPARE(readAll(existing), QByteArray("conteúdo antigo"));
+
+    QVERIFY2(exportAs(kind, report, allPages(report), given, &error), qPrintable(error));
+    QVERIFY(readAll(existing).startsWith(magic));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(existing).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
+    // No temporary file is left beside the results.
+    for (const QString& entry : listing(out.path()))
+        QVERIFY2(!entry.startsWith(QLatin1Char('.')), qPrintable(entry));
+}
+
+// The pages of a JPEG export are written under temporary names and appear
+// together once the last one is written.
+void TstExportacao::jpegPagesAppearTogether()
+{
+    QTemporaryDir out;
+    const QString given = out.filePath(QStringLiteral("paginas.jpg"));
+    const QStringList names = reporting::jpegFileNames(given, allPages(report));
+    QStringList seenDuring;
+    const auto look = [&](int, int) {
+        for (const QString& n : names)
+            if (QFile::exists(n))
+                seenDuring << n;
+        return true;
+    };
+    QString error;
+    QVERIFY2(exportJpeg(report, allPages(report), given, JpegExportFilter(), &error, look), qPrintable(error));
+    QCOMPARE(seenDuring, QStringList());
+    for (const QString& n : names)
+        QVERIFY2(QImage(n).width() > 0, qPrintable(n));
+    QCOMPARE(listing(out.path()).size(), names.size());
+}
+
+// A link to a file: the file it points to receives the export; the link stays a link.
+void TstExportacao::linkWrittenThrough()
+{
+    QTemporaryDir out;
+    const QString real = out.filePath(QStringLiteral("real.pdf")), link = out.filePath(QStringLiteral("atalho.pdf"));
+    {
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(real, link));
+    QString error;
+    QVERIFY2(exportPdf(report, {0}, link, PdfExportFilter(), &error), qPrintable(error));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(readAll(real).startsWith("%PDF-"));
 }
 
 void TstExportacao::jpegFileNames_data()

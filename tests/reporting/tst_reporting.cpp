@@ -156,6 +156,36 @@ void TstReporting::loaderRefusesDamagedFiles()
     QVERIFY2(r.error.contains(mentions), qPrintable(r.error));
 }
 
+// Numbers a template cannot mean: infinite, absurdly large or below what a
+// page holds. Each is refused naming the field and what it may be.
+void TstReporting::loaderRefusesNumbersOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("mentions");
+    const QByteArray good = receiptTemplate();
+    auto bad = [&](const char* from, const char* to) { return QByteArray(good).replace(from, to); };
+    QTest::newRow("paper 0 mm") << bad(R"("paperWidth": 210)", R"("paperWidth": 0)") << "\"paperWidth\" deve estar entre 1 e 2000 mm";
+    QTest::newRow("paper 2001 mm") << bad(R"("paperWidth": 210)", R"("paperWidth": 2001)") << "\"paperWidth\"";
+    QTest::newRow("paper 1e308 mm") << bad(R"("paperHeight": 297)", R"("paperHeight": 1e308)") << "\"paperHeight\"";
+    QTest::newRow("view 10 km away") << bad(R"("left": 20, "top": 40)", R"("left": 1e7, "top": 40)")
+                                     << "\"left\" deve estar entre -10000 e 10000 mm";
+    QTest::newRow("view 1e308 wide") << bad(R"("width": 50)", R"("width": 1e308)") << "\"width\"";
+    QTest::newRow("band 1e12 high") << bad(R"("height": 297)", R"("height": 1e12)") << "\"height\"";
+    QTest::newRow("shrink below 1 px") << bad(R"("text": "[x]")", R"("text": "[x]", "shrinkToFit": -1)") << "\"shrinkToFit\"";
+    QTest::newRow("shrink above the font") << bad(R"("text": "[x]")", R"("text": "[x]", "shrinkToFit": 20)")
+                                           << "\"shrinkToFit\" deve estar entre 0 e 13 px";
+}
+
+void TstReporting::loaderRefusesNumbersOutOfRange()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, mentions);
+    const LoadResult r = loadTemplate(json);
+    QVERIFY(!r.report.has_value());
+    QVERIFY2(r.error.startsWith(QStringLiteral("Modelo de relatório inválido")), qPrintable(r.error));
+    QVERIFY2(r.error.contains(mentions), qPrintable(r.error));
+}
+
 void TstReporting::numericFormat_data()
 {
     QTest::addColumn<double>("value");
@@ -254,6 +284,98 @@ void TstReporting::textIsCutAtTheBottomEdge()
     QCOMPARE(shown.size(), 2);
     QVERIFY(longText.startsWith(shown.join(u' ')));
     QVERIFY(shown.join(u' ').size() < longText.size());
+}
+
+// A view that shrinks its font to fit: the whole text shows, a pixel smaller
+// at a time down to the view's smallest height, inside the view that keeps
+// its size; a text that fits keeps the font; one that cannot fit even at the
+// smallest height is drawn at that height and cut at the bottom edge.
+void TstReporting::shrinkToFitKeepsTheWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");       // every word drawn
+    QTest::addColumn<bool>("smaller");     // below 13 px
+    const QString longest = QStringLiteral("Quatrocentos e Cinqüenta e Quatro Mil, e Quatrocentos e Cinqüenta e Quatro "
+                                           "Reais, e Cinqüenta e Quatro Centavos.");
+    QTest::newRow("fits as it is") << QStringLiteral("Cem Reais.") << true << false;
+    QTest::newRow("longest amount in words") << longest << true << true;
+    QTest::newRow("cannot fit at 9 px") << (longest + QLatin1Char(' ') + longest + QLatin1Char(' ') + longest) << false << true;
+}
+
+void TstReporting::shrinkToFitKeepsTheWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    QFETCH(bool, smaller);
+    QByteArray json = receiptTemplate();
+    json.replace(R"("name": "Recebi", "kind": "memo", "left": 20, "top": 40, "width": 50, "height": 5,)",
+                 R"("name": "Recebi", "kind": "memo", "left": 20, "top": 40, "width": 170, "height": 5,
+                    "vAlign": "center", "shrinkToFit": 9,)");
+    Template t = load(json);
+    View* memo = t.findObject(QStringLiteral("Recebi"));
+    QVERIFY(memo && memo->shrinkToFit == 9);
+    memo->setText(text);
+    ReportEngine engine(&t);
+    const PreparedPage& page = engine.prepare().pages.first();
+    const QRectF view(mmToPx(20), mmToPx(40), mmToPx(170), mmToPx(5));
+    QStringList shown;
+    int pixels = 0;
+    bool inside = true;  // every line drawn within the view's top and bottom
+    for (const DrawItem& d : page.items) {
+        if (d.kind != DrawItem::Kind::Text || d.viewName != QLatin1String("Recebi"))
+            continue;
+        shown << d.text;
+        pixels = d.font.pixelSize();
+        QCOMPARE(d.rect, view);
+        const QFontMetricsF fm(d.font);
+        QVERIFY(fm.horizontalAdvance(d.text) <= view.width() - 4 + 1e-6);
+        inside = inside && d.origin.y() - fm.ascent() >= view.top() - 1e-6 && d.origin.y() + fm.descent() <= view.bottom() + 1e-6;
+    }
+    QCOMPARE(inside && shown.join(u' ') == text, whole);
+    QVERIFY(text.startsWith(shown.join(u' ')));
+    QVERIFY(pixels >= 9 && pixels <= 13);
+    QCOMPARE(pixels < 13, smaller);
+    if (!whole)
+        QCOMPARE(pixels, 9);
+}
+
+// Wrapping takes time in proportion to the text (a memo of 100,000
+// characters prepares at once): every line fits, no word is broken unless it
+// is wider than the view, and the lines put back together are the text.
+void TstReporting::longTextsWrapIntoLinesThatFit_data()
+{
+    QTest::addColumn<QString>("text");
+    QString words;
+    while (words.size() < 100000)
+        words += QStringLiteral("Cinqüenta centavos, referente ao aluguel da sala número %1. ").arg(words.size());
+    QTest::newRow("100,000 characters of words") << words.left(100000).trimmed();
+    QTest::newRow("one word of 100,000 characters") << QString(100000, u'W');
+    QTest::newRow("letters outside the first plane") << QString(2000, u'x') + QString::fromUcs4(U"\U0001D11E\U0001D11E") +
+                                                           QString(3000, u'y');
+}
+
+void TstReporting::longTextsWrapIntoLinesThatFit()
+{
+    QFETCH(QString, text);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF fm(font);
+    const double width = mmToPx(170) - 4;
+    const QStringList lines = wrapLine(text, fm, width);
+    QVERIFY(lines.size() > 1);
+    QString joined;
+    for (const QString& l : lines) {
+        QVERIFY2(fm.horizontalAdvance(l) <= width + 1e-6 || l.size() == 1, qPrintable(l.left(40)));
+        QVERIFY(!l.isEmpty());
+        QVERIFY(!l.front().isLowSurrogate());
+        if (!joined.isEmpty() && !text.contains(u' '))
+            joined += l;
+        else
+            joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + l;
+    }
+    QCOMPARE(joined, text);
 }
 
 void TstReporting::pictureViewKeepsItsCopyAndEmptyPrintsNothing()

@@ -9,11 +9,17 @@ private slots:
     void findObjectIgnoresAsciiCaseOnly();
     void loaderRefusesDamagedFiles_data();
     void loaderRefusesDamagedFiles();
+    void loaderRefusesNumbersOutOfRange_data();
+    void loaderRefusesNumbersOutOfRange();
     void numericFormat_data();
     void numericFormat();
     void pageBreaksRepeatHeaderAndSummaryOnce_data();
     void pageBreaksRepeatHeaderAndSummaryOnce();
     void textIsCutAtTheBottomEdge();
+    void shrinkToFitKeepsTheWholeText_data();
+    void shrinkToFitKeepsTheWholeText();
+    void longTextsWrapIntoLinesThatFit_data();
+    void longTextsWrapIntoLinesThatFit();
     void pictureViewKeepsItsCopyAndEmptyPrintsNothing();
     void applicationTextPrintsLiterally();
     void secondRunShowsOnlyItsOwnPages();

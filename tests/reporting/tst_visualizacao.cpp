@@ -31,6 +31,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 using namespace reporting;
 
 namespace {
@@ -162,6 +164,9 @@ private slots:
     void escapeCloses();
     void printErrorIsTold();
     void exportErrorIsTold();
+    void printToFileKeepsWhatIsThere();
+    void exportOffersAFolderThatExists_data();
+    void exportOffersAFolderThatExists();
     void copyPageText();
 };
 
@@ -812,6 +817,94 @@ void TstVisualizacao::exportErrorIsTold()
         });
     QVERIFY(!message.isEmpty());
     QVERIFY(previewOpen);
+}
+
+// Printing to a file goes through a temporary file: a FIFO or a folder is
+// refused and stays as it was, an existing file is replaced only by a
+// complete print.
+void TstVisualizacao::printToFileKeepsWhatIsThere()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("canal"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& target : {fifo, dir.path()}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        QString error;
+        QVERIFY(!printPages(pagesByHand(2), printer, 0, &error));
+        QVERIFY2(error.contains(QLatin1Char('"') + target + QLatin1Char('"')), qPrintable(error));
+        QCOMPARE(printer.outputFileName(), target);
+    }
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("canal")});
+
+    const QString file = dir.filePath(QStringLiteral("impressao.pdf"));
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antigo");
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    QString error;
+    QVERIFY2(printPages(pagesByHand(3), printer, 0, &error), qPrintable(error));
+    QCOMPARE(titlesInPdf(file), (QList<int>{1, 2, 3}));
+    QCOMPARE(printer.outputFileName(), file);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("impressao.pdf")});
+}
+
+// The export dialogs offer the documents folder the desktop names, when it
+// exists; on a fresh machine without one, ~/Pravolin/Exportados, made for
+// the purpose, so that the first quick PDF export is written.
+void TstVisualizacao::exportOffersAFolderThatExists_data()
+{
+    QTest::addColumn<QString>("documents");  // the desktop's documents folder under HOME; empty: none
+    QTest::addColumn<QString>("offered");    // the folder offered, under HOME
+    QTest::newRow("máquina nova") << QString() << QStringLiteral("Pravolin/Exportados");
+    QTest::newRow("pasta de documentos do desktop") << QStringLiteral("Meus Documentos") << QStringLiteral("Meus Documentos");
+}
+
+void TstVisualizacao::exportOffersAFolderThatExists()
+{
+    QFETCH(QString, documents);
+    QFETCH(QString, offered);
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    });
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".config")));
+    if (!documents.isEmpty()) {
+        QVERIFY(QDir(home.path()).mkpath(documents));
+        QFile dirs(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/%1\"\n").arg(documents).toUtf8());
+    }
+    PreparedReport report = pagesByHand(1);
+    QString proposed;
+    QStringList seen;
+    testenv::ModalScript script([&](QWidget* modal) {
+        seen << modal->objectName();
+        if (modal->objectName() == QLatin1String("preview")) {
+            QTest::mouseClick(button(modal, QStringLiteral("exportarPdf")), Qt::LeftButton);
+            modal->close();
+        } else if (modal->objectName() == QLatin1String("exportacaoPdf")) {
+            proposed = modal->findChild<QLineEdit*>(QStringLiteral("arquivo"))->text();
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("exportar")), Qt::LeftButton);
+        } else {
+            modal->close();
+        }
+    });
+    showPreview(&report, QStringLiteral("Recibo"), nullptr);
+    QCOMPARE(seen, (QStringList{QStringLiteral("preview"), QStringLiteral("exportacaoPdf")}));
+    QCOMPARE(proposed, home.filePath(offered + QStringLiteral("/Recibo.pdf")));
+    QCOMPARE(titlesInPdf(proposed), QList<int>{1});
 }
 
 void TstVisualizacao::copyPageText()

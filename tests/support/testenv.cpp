@@ -55,6 +55,18 @@ SecondConnection::SecondConnection(const QString& database) {
     connection.open();
 }
 
+void attachAndDetach(const QString& database) {
+    const data::Settings s = data::readSettings();
+    db::Connection connection;
+    db::Transaction transaction;
+    connection.setDatabaseName(database);
+    connection.setParams({"user_name=" + s.usuarioBD, "password=" + s.senhaBD, "lc_ctype=WIN1252"});
+    connection.setDefaultTransaction(&transaction);
+    transaction.setConnection(&connection);
+    connection.open();
+    connection.close();
+}
+
 static void withConnection(const QString& database, const std::function<void(db::Connection&, db::Transaction&)>& f) {
     SecondConnection other(database);
     f(other.connection, other.transaction);

@@ -61,6 +61,10 @@ public:
     void execute(const QString& sql) { connection.execute(sql); }
 };
 
+// Attaches to a database file as the program does (its account, WIN1252)
+// and detaches again; the engine's refusal is thrown as db::Error.
+void attachAndDetach(const QString& database);
+
 // Runs a statement on a second connection of its own, committed at once,
 // and answers the first column of the first row as text (or empty).
 QString queryValue(const QString& database, const QString& sql);

@@ -7,7 +7,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -183,6 +185,68 @@ private slots:
         sandbox->writeIni({});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(QFile::exists(other));
+    }
+
+    // A login name the database cannot hold: nothing is created, the error
+    // says which character and where it comes from; once the name is put
+    // right the same command makes the database.
+    void loginNameOutsideWindows1252CreatesNothing() {
+        const QString other = sandbox->home() + "/nome/CONTROLE.FDB";
+        sandbox->writeIni({"CaminhoBD=" + other, QStringLiteral("UsuarioLogin=łukasz")});
+        const Run refused = cli({"criar-banco"});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("\"ł\"")) && refused.err.contains(QStringLiteral("UsuarioLogin")),
+                 qPrintable(refused.err));
+        QVERIFY(!QFile::exists(other));
+
+        sandbox->writeIni({"CaminhoBD=" + other, QStringLiteral("UsuarioLogin=lukasz")});
+        const Run made = cli({"criar-banco"});
+        sandbox->writeIni({});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QCOMPARE(testenv::queryValue(other, "select usuario from usuario"), QStringLiteral("lukasz"));
+    }
+
+    // A disk that fills up while the database is made, at several points of
+    // the making: the command fails with the engine's reason, the piece of a
+    // file is gone, and with room on the disk again the next run makes it.
+    // The disk is a small memory file system in a mount namespace of the
+    // test's own.
+    void fullDiskLeavesNoHalfDatabase_data() {
+        QTest::addColumn<int>("kilobytes");
+        for (int k : {64, 400, 800, 1050}) QTest::addRow("%d KB", k) << k;
+    }
+
+    void fullDiskLeavesNoHalfDatabase() {
+        QFETCH(int, kilobytes);
+        if (QProcess::execute(QStringLiteral("unshare"), {"-Urm", "true"}) != 0)
+            QSKIP("this machine gives no mount namespace for a small file system");
+        QTemporaryDir home;
+        QDir(home.path()).mkpath(".config/pravolin");
+        QDir(home.path()).mkpath("Pravolin");
+        QDir(home.path()).mkpath("lock");
+        const QString script = QStringLiteral(
+            "mount -t tmpfs -o size=%1k tmpfs \"$HOME/Pravolin\" || exit 77\n"
+            "\"$CLI\" criar-banco 2>&1; echo \"cheio=$?\"; ls -A \"$HOME/Pravolin\"\n"
+            "mount -o remount,size=16m \"$HOME/Pravolin\"\n"
+            "\"$CLI\" criar-banco >/dev/null 2>&1; echo \"livre=$?\"; ls -A \"$HOME/Pravolin\"\n").arg(kilobytes);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+        env.insert("FIREBIRD_LOCK", home.path() + "/lock");
+        env.insert("CLI", QStringLiteral(PRAVOLIN_CLI));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("unshare"), {"-Urm", "bash", "-c", script});
+        QVERIFY(p.waitForFinished(120000));
+        if (p.exitCode() == 77) QSKIP("no memory file system could be mounted here");
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const qsizetype full = lines.indexOf(QStringLiteral("cheio=1"));
+        QVERIFY2(full > 0, qPrintable(lines.join('\n')));
+        QVERIFY2(lines.join('\n').contains(QStringLiteral("Não há espaço livre no disco do banco de dados.")) &&
+                     lines.join('\n').contains(QStringLiteral("No space left on device")),
+                 qPrintable(lines.join('\n')));
+        QCOMPARE(lines.value(full + 1), QStringLiteral("livre=0"));  // nothing was listed between the two runs
+        QCOMPARE(lines.value(full + 2), QStringLiteral("CONTROLE.FDB"));
     }
 };
 

@@ -4,10 +4,12 @@
 #include "support/testenv.h"
 
 #include "db/query.h"
+#include "receipts/extens.h"
 #include "receipts/linhadecomando.h"
 #include "reporting/reporttemplate.h"
 #include "widgets/fonts.h"
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
@@ -206,6 +208,29 @@ private slots:
         QCOMPARE(image.pixelColor(qRound(reporting::mmToPx(100)), qRound(reporting::mmToPx(280))), QColor(Qt::white));
     }
 
+    // A receipt whose issuer is in no issuer record prints its stored name
+    // without any issuer's CPF/CNPJ, city and logo, with a warning.
+    void unknownIssuerPrintsWithoutAnotherIssuersData() {
+        if (testenv::queryValue(db(), "SELECT COUNT(*) FROM RECIBOS WHERE ID_RECIBO = 91") == "0")
+            testenv::execute(db(), QStringLiteral(
+                "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, VALOR, VALOREXTENSO, DATARECIBO, DATA, CLIENTE) VALUES "
+                "(91, 'RECEBIMENTO', 'JOÃO DA SILVA', 10, 'Dez Reais.', '31 de dezembro de 2025', '2025-12-31', "
+                "'EMITENTE ANTIGO')"));
+        const QString pdf = arquivo("sem-emitente.pdf"), jpg = arquivo("sem-emitente.jpg");
+        const auto r = executar({"recibo", "91", "--folha", "1", "--pdf", pdf});
+        QCOMPARE(r.codigo, 0);
+        QVERIFY2(r.err.startsWith(QStringLiteral("pravolin-cli: aviso: O emitente \"EMITENTE ANTIGO\" do recibo nº 91 "
+                                                 "não está no cadastro de emitentes")),
+                 qPrintable(r.err));
+        const QList<Palavra> w = palavras(pdf);
+        QCOMPARE(achar(w, "ANTIGO").size(), 1);
+        for (const char* other : {"12.345.678/0001-95", "111.222.333-44", "PAULO", "CAMPINAS"})
+            QVERIFY2(achar(w, other).isEmpty(), other);
+        QCOMPARE(executar({"recibo", "91", "--folha", "1", "--jpeg", jpg}).codigo, 0);
+        const QImage image(jpg);
+        QCOMPARE(image.pixelColor(qRound(reporting::mmToPx(20)), qRound(reporting::mmToPx(25))), QColor(Qt::white));
+    }
+
     void refusals_data() {
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<int>("codigo");
@@ -217,14 +242,103 @@ private slots:
         QTest::newRow("bad kind") << QStringList{"relatorio", "--tipo", "outros", "--de", "01/03/2026", "--ate", "31/03/2026", "--pdf", "x.pdf"} << 2 << "uso:";
         QTest::newRow("bad date") << QStringList{"relatorio", "--tipo", "todos", "--de", "31/02/2026", "--ate", "31/03/2026", "--pdf", "x.pdf"} << 2 << "uso:";
         QTest::newRow("unwritable") << QStringList{"recibo", "1", "--folha", "1", "--pdf", "/nao/existe/x.pdf"} << 1 << "/nao/existe/x.pdf";
+        // A number is never cut to fit its column: 2^32 + 1 is not receipt nº 1.
+        QTest::newRow("number past 32 bits") << QStringList{"recibo", "4294967297", "--folha", "1", "--pdf", "x.pdf"} << 1
+                                             << "O valor 4294967297 está fora do intervalo";
+        // Targets that are not files are refused before anything is drawn.
+        QTest::newRow("standard output") << QStringList{"recibo", "1", "--folha", "1", "--pdf", "/dev/stdout"} << 1
+                                         << "\"/dev/stdout\": não é um arquivo comum";
+        QTest::newRow("full device, PDF") << QStringList{"recibo", "1", "--folha", "1", "--pdf", "/dev/full"} << 1
+                                          << "\"/dev/full\": não é um arquivo comum, é um dispositivo";
+        QTest::newRow("full device, JPEG") << QStringList{"recibo", "1", "--folha", "1", "--jpeg", "/dev/full"} << 1
+                                           << "\"/dev/full\": não é um arquivo comum, é um dispositivo";
+        QTest::newRow("empty JPEG name") << QStringList{"recibo", "1", "--folha", "1", "--jpeg", ""} << 1 << "Falta o nome do arquivo";
+        QTest::newRow("a folder") << QStringList{"relatorio", "--tipo", "todos", "--de", "01/03/2026", "--ate", "31/03/2026", "--pdf", "/tmp"}
+                                  << 1 << "\"/tmp\": é uma pasta";
     }
     void refusals() {
         QFETCH(QStringList, argumentos);
         QFETCH(int, codigo);
         QFETCH(QString, mensagem);
+        const QStringList antes = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const auto r = executar(argumentos);
         QCOMPARE(r.codigo, codigo);
         QVERIFY2(r.err.contains(mensagem), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        // Nothing written beside a device or in the current folder.
+        QVERIFY(!QFile::exists(QStringLiteral("/dev/full.jpg")));
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+    }
+
+    // The longest amount in words (454.454,54, 112 characters) prints whole on
+    // both layouts: every word inside its view, in a font smaller than the
+    // view's 13 px; a short amount keeps the 13 px.
+    void longestAmountInWordsPrintsWhole_data() {
+        QTest::addColumn<QString>("folha");
+        QTest::addColumn<QList<QRectF>>("vistas");  // the Extenso views, mm
+        QTest::newRow("um por folha") << "1" << QList<QRectF>{{32, 109, 170, 5}};
+        QTest::newRow("dois por folha") << "2" << QList<QRectF>{{31, 47, 171, 5}, {29, 179, 171, 5}};
+    }
+    void longestAmountInWordsPrintsWhole() {
+        QFETCH(QString, folha);
+        QFETCH(QList<QRectF>, vistas);
+        const QString extenso = Extens::escrever(454454.54).texto;
+        QCOMPARE(extenso.size(), 112);
+        if (testenv::queryValue(db(), "SELECT COUNT(*) FROM RECIBOS WHERE ID_RECIBO = 90") == "0")
+            testenv::execute(db(), QStringLiteral(
+                "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, VALOR, VALOREXTENSO, DATARECIBO, DATA, CLIENTE) VALUES "
+                "(90, 'RECEBIMENTO', 'JOÃO DA SILVA', 454454.54, '%1', '31 de dezembro de 2025', '2025-12-31', 'OFICINA DO ZÉ')")
+                .arg(extenso));
+        const QString pdf = arquivo("extenso" + folha + ".pdf");
+        const auto r = executar({"recibo", "90", "--folha", folha, "--pdf", pdf});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        const QList<Palavra> w = palavras(pdf);
+        const double label = achar(w, "quantia").value(0).yMax - achar(w, "quantia").value(0).yMin;
+        for (const QRectF& vista : vistas) {
+            QStringList lidas;
+            for (const Palavra& p : w)
+                if (p.yMin >= vista.top() - 0.5 && p.yMax <= vista.bottom() + 0.5 && p.xMin >= vista.left() - 0.5 &&
+                    p.xMax <= vista.right() + 0.5)
+                    lidas << p.texto;
+            QCOMPARE(lidas.join(' '), extenso);
+            const Palavra primeira = achar(w, "Quatrocentos").value(vistas.indexOf(vista));
+            QVERIFY2(primeira.yMax - primeira.yMin < label - 0.1,
+                     qPrintable(QStringLiteral("%1 mm against %2 mm").arg(primeira.yMax - primeira.yMin).arg(label)));
+        }
+        // The receipt of 1.250,00 keeps the view's font.
+        const QString curto = arquivo("curto" + folha + ".pdf");
+        QCOMPARE(executar({"recibo", "1", "--folha", folha, "--pdf", curto}).codigo, 0);
+        const QList<Palavra> c = palavras(curto);
+        const Palavra um = achar(c, "Um").value(0);
+        QVERIFY(qAbs((um.yMax - um.yMin) - (achar(c, "quantia").value(0).yMax - achar(c, "quantia").value(0).yMin)) < 0.1);
+    }
+
+    // A disk that fills up during an export: the command fails saying so,
+    // the file that was there stays as it was and no temporary file is left.
+    // The disk is a small memory file system in a mount namespace of the test's own.
+    void fullDiskKeepsTheOldFile() {
+        if (QProcess::execute(QStringLiteral("unshare"), {"-Urm", "true"}) != 0)
+            QSKIP("this machine gives no mount namespace for a small file system");
+        QTemporaryDir pasta;
+        QDir().mkpath(saida.filePath("lock"));
+        const QString script = QStringLiteral(
+            "mount -t tmpfs -o size=16k tmpfs \"$PASTA\" || exit 77\n"
+            "printf 'antigo' > \"$PASTA/recibo.pdf\"\n"
+            "\"$CLI\" recibo 1 --folha 1 --pdf \"$PASTA/recibo.pdf\"; echo \"codigo=$?\"\n"
+            "echo \"conteudo=$(cat \"$PASTA/recibo.pdf\")\"; ls -A \"$PASTA\"\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PASTA", pasta.path());
+        env.insert("FIREBIRD_LOCK", saida.filePath("lock"));
+        env.insert("CLI", QStringLiteral(PRAVOLIN_CLI));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("unshare"), {"-Urm", "bash", "-c", script});
+        QVERIFY(p.waitForFinished(120000));
+        if (p.exitCode() == 77) QSKIP("no memory file system could be mounted here");
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(out.contains("codigo=1\nconteudo=antigo\nrecibo.pdf\n") && out.endsWith("recibo.pdf\n"), qPrintable(out + err));
+        QVERIFY2(err.contains(QStringLiteral("Verifique o espaço livre no disco")), qPrintable(err));
     }
 
     // The period report: the rows of the range and kind, and the total.
