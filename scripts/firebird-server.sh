@@ -27,12 +27,24 @@ servidor_iniciar() {
     sleep 0.2
   done
   SERVIDOR_PASTA="$(mktemp -d /tmp/pravolin-servidor.XXXXXX)"
-  chmod 2770 "$SERVIDOR_PASTA"
-  as_root chgrp firebird "$SERVIDOR_PASTA"
+  servidor_liberar_pasta "$SERVIDOR_PASTA"
   export PRAVOLIN_TEST_SERVER_DB="localhost:$SERVIDOR_PASTA/CONTROLE.FDB"
   export PRAVOLIN_TEST_SERVER_USER="$SERVIDOR_USUARIO"
   export PRAVOLIN_TEST_SERVER_PASSWORD="$senha"
   echo "== servidor Firebird em localhost:3050 (banco de teste em $SERVIDOR_PASTA)"
+}
+
+# The server's account writes its files there too.
+servidor_liberar_pasta() {
+  chmod 2770 "$1"
+  as_root chgrp firebird "$1"
+}
+
+# A fresh folder under the server's folder for another run of the server test.
+servidor_pasta_nova() {
+  mkdir "$SERVIDOR_PASTA/$1"
+  servidor_liberar_pasta "$SERVIDOR_PASTA/$1"
+  export PRAVOLIN_TEST_SERVER_DB="localhost:$SERVIDOR_PASTA/$1/CONTROLE.FDB"
 }
 
 servidor_parar() {
