@@ -90,3 +90,16 @@ void TDatamodule1::escreverSenha(const QString& senha) {
     Usuarios->fieldByName(QStringLiteral("SENHA_HASH")).setAsString(data::hashSenha(senha));
     Usuarios->fieldByName(QStringLiteral("SENHA")).clear();
 }
+
+QString TDatamodule1::emailDoCliente(const QString& cliente) {
+    db::Query q;
+    q.setDatabase(Base);
+    q.setTransaction(Tra);
+    q.setSql({QStringLiteral("SELECT FIRST 1 EMAIL FROM CLIENTES"),
+              QStringLiteral("WHERE CLIENTE = :CLIENTE AND EMAIL IS NOT NULL AND EMAIL <> ''"), QStringLiteral("ORDER BY ID_CLIENTE")});
+    q.setParam(QStringLiteral("CLIENTE"), cliente);
+    q.open();
+    const QString email = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("EMAIL")).asString().trimmed();
+    q.close();
+    return email;
+}

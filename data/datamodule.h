@@ -25,6 +25,9 @@ public:
     // being edited: its Argon2id hash in SENHA_HASH, SENHA emptied. The
     // login and the account window both store passwords through here.
     void escreverSenha(const QString& senha);
+    // The e-mail address of the registered client of this exact name (the
+    // first one that has an address); empty when there is none.
+    QString emailDoCliente(const QString& cliente);
 
     db::Connection* Base;
     db::Transaction* Tra;

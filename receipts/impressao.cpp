@@ -103,4 +103,9 @@ QString modelo(Folha folha)
     return folha == Folha::Uma ? QStringLiteral("recibo1") : QStringLiteral("recibo2");
 }
 
+reporting::Envio envio(const Recibo& recibo, const QString& email) {
+    return {QStringLiteral("Recibo %1 - %2").arg(recibo.numero, recibo.outroNome), QStringLiteral("Recibo nº %1").arg(recibo.numero),
+            email};
+}
+
 }  // namespace impressao

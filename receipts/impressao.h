@@ -3,6 +3,8 @@
 // and payee by the receipt's kind, and the filling of the two receipt layouts
 // (one per sheet, "recibo1"; twice on one sheet, "recibo2"). The editor's
 // print buttons and `pravolin-cli recibo` both go through here.
+#include "reporting/envio.h"
+
 #include <QImage>
 #include <QString>
 
@@ -54,6 +56,10 @@ Papeis papeis(const Recibo& recibo);
 enum class Folha { Uma, Duas };  // one receipt per sheet, or two
 // The shipped layout of each: "recibo1" (rptReport) and "recibo2" (rptReport1).
 QString modelo(Folha folha);
+
+// The mail a receipt goes out in: the file "Recibo 123 - MARIA DA SILVA", the
+// subject "Recibo nº 123" and the other party's address (empty: none).
+reporting::Envio envio(const Recibo& recibo, const QString& email);
 
 // Writes the receipt into every view of the layout that it names; a name the
 // layout lacks is skipped.

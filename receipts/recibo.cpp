@@ -191,6 +191,7 @@ void TFRrecibo::imprimir(reporting::Report& layout, impressao::Folha folha) {
     const impressao::Recibo recibo = impressao::doBanco(*dm->Recibos, *dm->Emitente);
     if (const QString aviso = impressao::avisoEmitente(recibo); !aviso.isEmpty()) platform::showMessage(aviso);
     impressao::preencher(layout, folha, recibo);
+    layout.setPreviewExtras({[recibo] { return impressao::envio(recibo, Datamodule1->emailDoCliente(recibo.outroNome)); }, {}});
     layout.ShowReport(true);
 }
 

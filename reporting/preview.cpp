@@ -1,13 +1,15 @@
 #include "reporting/preview.h"
 
-#include "reporting/reporttemplate.h"
 #include "reporting/exportdialogs.h"
 #include "reporting/exports.h"
 #include "reporting/preparedfile.h"
+#include "reporting/reporttemplate.h"
 
 #include "platform/filewriter.h"
 
+#include "platform/shell.h"
 #include "widgets/pictures.h"
+#include "widgets/step.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -318,8 +320,8 @@ private:
 
 class PreviewWindow : public QDialog {
 public:
-    PreviewWindow(PreparedReport* report, const QString& title, QWidget* parent)
-        : QDialog(parent), report_(report), base_(*report), title_(title)
+    PreviewWindow(PreparedReport* report, const QString& title, QWidget* parent, const PreviewExtras& extras)
+        : QDialog(parent), report_(report), base_(*report), title_(title), extras_(extras)
     {
         setObjectName(QStringLiteral("preview"));
         setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização de impressão")
@@ -416,10 +418,20 @@ private:
                 [this] { exportPdfWithDialog(*report_, current_, title_, this); });
         connect(exportMenu->addAction(QStringLiteral("Imagem JPEG")), &QAction::triggered, this,
                 [this] { exportJpegWithDialog(*report_, current_, title_, this); });
+        for (const PreviewExtras::Export& extra : extras_.exports)
+            connect(exportMenu->addAction(extra.caption), &QAction::triggered, this,
+                    [this, run = extra.run] { widgets::runStep([this, &run] { run(this); }); });
         exportButton->setMenu(exportMenu);
         exportButton->setPopupMode(QToolButton::InstantPopup);
         connect(addButton(QStringLiteral("exportarPdf"), QStringLiteral("pdf"), QStringLiteral("Exportar para PDF")),
                 &QToolButton::clicked, this, [this] { exportPdfWithDialog(*report_, current_, title_, this); });
+        connect(addButton(QStringLiteral("enviarEmail"), QStringLiteral("email"), QStringLiteral("Enviar por e-mail")),
+                &QToolButton::clicked, this, [this] {
+                    widgets::runStep([this] {
+                        const Envio envio = extras_.envio ? extras_.envio() : Envio{title_, title_, QString()};
+                        enviarComAviso(*report_, envio, title_, this);
+                    });
+                });
         addSeparator();
 
         connect(addButton(QStringLiteral("zoomMais"), QStringLiteral("zoommais"), QStringLiteral("Aumentar zoom")),
@@ -818,6 +830,7 @@ private:
     PreparedReport base_;  // the pages as prepared (or opened), before the page setup
     PageSetup setup_;
     QString title_;
+    PreviewExtras extras_;
     QHBoxLayout* toolbar_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QListWidget* outline_ = nullptr;
@@ -836,9 +849,21 @@ private:
     int foundPage_ = -1, foundItem_ = -1;
 };
 
-void showPreview(PreparedReport* report, const QString& title, QWidget* parent)
+void enviarComAviso(const PreparedReport& report, const Envio& envio, const QString& title, QWidget* parent)
 {
-    PreviewWindow window(report, title, parent);
+    const ResultadoDoEnvio r = enviarPorEmail(report, envio, title);
+    if (r.emailAberto)
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Enviar por e-mail"), r.mensagem, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("avisoEmail"));
+    box.exec();
+    if (r.pdfGravado)
+        platform::openFolder(pastaDeEnviados());
+}
+
+void showPreview(PreparedReport* report, const QString& title, QWidget* parent, const PreviewExtras& extras)
+{
+    PreviewWindow window(report, title, parent, extras);
     // The screen's size too, for desktops whose window manager does not maximize.
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());

@@ -31,7 +31,7 @@ const PreparedReport& Report::prepare(bool clearLastReport)
 void Report::ShowReport(bool clearLastReport)
 {
     prepare(clearLastReport);
-    showPreview(&pages_, template_.title, QApplication::activeWindow());
+    showPreview(&pages_, template_.title, QApplication::activeWindow(), extras_);
 }
 
 }  // namespace reporting

@@ -3,6 +3,7 @@
 // of its last run. The application finds views by name and sets their text
 // or picture, gives the master data band its rows, and calls ShowReport.
 #include "builtintemplates.h"
+#include "preview.h"
 #include "reportengine.h"
 
 #include <QString>
@@ -30,12 +31,15 @@ public:
     const PreparedReport& prepare(bool clearLastReport = true);
     // Prepares, then shows the pages in the modal preview; returns when it closes.
     void ShowReport(bool clearLastReport = true);
+    // What the preview offers beyond its own buttons (the mail's names, more exports).
+    void setPreviewExtras(const PreviewExtras& extras) { extras_ = extras; }
     const PreparedReport& prepared() const { return pages_; }
 
 private:
     Template template_;
     std::unique_ptr<ReportEngine> engine_;
     PreparedReport pages_;
+    PreviewExtras extras_;
 };
 
 }  // namespace reporting

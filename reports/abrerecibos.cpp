@@ -1,7 +1,10 @@
 #include "reports/abrerecibos.h"
 
 #include "data/datamodule.h"
+#include "platform/messages.h"
+#include "reporting/exportdialogs.h"
 #include "reports/periodo.h"
+#include "reports/planilha.h"
 #include "widgets/buttons.h"
 #include "widgets/entermovesfocus.h"
 #include "widgets/fonts.h"
@@ -9,6 +12,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
 
@@ -80,7 +84,22 @@ void TFRabrerecibosBase::FormShow() {
 
 void TFRabrerecibosBase::Panel1Click() {
     relatorio_->abrir(Medtini->date(), Medtfim->date());
+    const QString titulo = rptEvento->layout().title;
+    const QString periodo = QStringLiteral("%1 a %2").arg(Medtini->date().toString(QStringLiteral("dd-MM-yyyy")),
+                                                          Medtfim->date().toString(QStringLiteral("dd-MM-yyyy")));
+    rptEvento->setPreviewExtras(
+        {[titulo, periodo] { return reporting::Envio{titulo + QStringLiteral(" ") + periodo, titulo, QString()}; },
+         {{QStringLiteral("Planilha CSV"), [this](QWidget* preview) { salvarPlanilha(preview); }}}});
     rptEvento->ShowReport(true);
+}
+
+void TFRabrerecibosBase::salvarPlanilha(QWidget* preview) {
+    const QString arquivo = QFileDialog::getSaveFileName(
+        preview, QStringLiteral("Exportar planilha"), reporting::suggestedFileName(rptEvento->layout().title, QStringLiteral(".csv")),
+        QStringLiteral("Planilha CSV (*.csv)"));
+    if (arquivo.isEmpty()) return;
+    QString erro;
+    if (!periodo::gravarPlanilha(*relatorio_, arquivo, &erro)) platform::showErrorBox(erro);
 }
 
 TFRabrerecibos1::TFRabrerecibos1()

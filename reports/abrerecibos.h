@@ -46,6 +46,8 @@ public:
 
     void Panel1Click();
     void BTfecharClick() { close(); }
+    // The preview's "Planilha CSV": asks for the file and writes the rows.
+    void salvarPlanilha(QWidget* preview);
 
 protected:
     void FormShow() override;

@@ -36,6 +36,8 @@ Relatorio::Relatorio(Tipo tipo, db::Connection* base, db::Transaction* tra, QObj
 }
 
 void Relatorio::abrir(const QDate& inicio, const QDate& fim) {
+    inicio_ = inicio;
+    fim_ = fim;
     if (tipo_ != Tipo::Todos)
         if (reporting::View* caption = rptEvento.FindObject(QStringLiteral("Memo9")))
             caption->setText(QStringLiteral("Emitente"));

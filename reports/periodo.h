@@ -28,6 +28,9 @@ public:
     // caption (first two reports), the query closed, its days and kind set,
     // and opened again. Database errors are thrown to the caller.
     void abrir(const QDate& inicio, const QDate& fim);
+    // The days of the last abrir.
+    QDate inicio() const { return inicio_; }
+    QDate fim() const { return fim_; }
 
     db::Query* qryRelatorio;
     reporting::QueryRowSource fdsEvento;  // user name "qryEvento"
@@ -35,6 +38,7 @@ public:
 
 private:
     Tipo tipo_;
+    QDate inicio_, fim_;
 };
 
 // "recebimento", "pagamento" or "todos": the shipped layout, and the word the

@@ -11,9 +11,11 @@
 #include "receipts/cpfcnpj.h"
 #include "receipts/extens.h"
 #include "receipts/impressao.h"
+#include "reporting/envio.h"
 #include "reporting/exports.h"
 #include "reporting/report.h"
 #include "reports/periodo.h"
+#include "reports/planilha.h"
 #include "widgets/fonts.h"
 
 #include <QApplication>
@@ -53,15 +55,18 @@ const char* kHelp =
     "                999.999,99.\n"
     "  cpfcnpj TEXTO escreve o CPF ou o CNPJ com a pontuação: 11 caracteres como\n"
     "                CPF, 14 como CNPJ; outros tamanhos só perdem \".\", \"-\" e \"/\".\n"
-    "  recibo NUMERO --folha 1|2 (--pdf ARQUIVO | --jpeg ARQUIVO)\n"
+    "  recibo NUMERO --folha 1|2 (--pdf ARQUIVO | --jpeg ARQUIVO | --email)\n"
     "                exporta o recibo gravado como a tela de recibos o imprime:\n"
     "                --folha 1 um recibo por folha, --folha 2 dois por folha; com\n"
     "                o emitente cujo nome é o do recibo (sem ele, o recibo sai sem\n"
     "                o CPF/CNPJ, a cidade e o logotipo do emitente, com um aviso).\n"
+    "                --email grava o PDF em ~/Pravolin/Enviados, escreve o nome do\n"
+    "                arquivo e abre o programa de e-mail com ele anexado.\n"
     "  relatorio --tipo recebimento|pagamento|todos --de DD/MM/AAAA --ate DD/MM/AAAA\n"
-    "            --pdf ARQUIVO\n"
+    "            [--pdf ARQUIVO] [--csv ARQUIVO]\n"
     "                exporta o relatório de recibos do período, os dois dias\n"
-    "                incluídos, como a janela de relatórios o mostra.\n"
+    "                incluídos, como a janela de relatórios o mostra: em PDF e/ou\n"
+    "                como planilha CSV (separador ;, vírgula decimal, com o total).\n"
     "  backup [--destino PASTA]\n"
     "                faz o backup do banco de dados como a janela de backup: espera\n"
     "                o servidor terminar, confere o arquivo restaurando-o à parte e\n"
@@ -127,13 +132,20 @@ int cpfCnpj(const QString& texto) {
     return 0;
 }
 
-// Options after a command: "--nome valor" pairs, each at most once.
-std::optional<QHash<QString, QString>> opcoes(const QStringList& args, const QStringList& conhecidas) {
+// Options after a command: "--nome valor" pairs and "--sinal" flags (read
+// as an empty value), each at most once.
+std::optional<QHash<QString, QString>> opcoes(const QStringList& args, const QStringList& conhecidas,
+                                              const QStringList& sinais = {}) {
     QHash<QString, QString> lidas;
-    for (qsizetype i = 0; i < args.size(); i += 2) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
         const QString nome = args[i];
-        if (!conhecidas.contains(nome) || lidas.contains(nome) || i + 1 >= args.size()) return std::nullopt;
-        lidas.insert(nome, args[i + 1]);
+        if (lidas.contains(nome)) return std::nullopt;
+        if (sinais.contains(nome)) {
+            lidas.insert(nome, QString());
+            continue;
+        }
+        if (!conhecidas.contains(nome) || i + 1 >= args.size()) return std::nullopt;
+        lidas.insert(nome, args[++i]);
     }
     return lidas;
 }
@@ -154,16 +166,21 @@ int falha(const QString& mensagem) {
 int recibo(const QStringList& args) {
     bool numeroLido = false;
     const qint64 numero = args.value(0).toLongLong(&numeroLido);
-    const auto op = opcoes(args.mid(1), {QStringLiteral("--folha"), QStringLiteral("--pdf"), QStringLiteral("--jpeg")});
+    const auto op = opcoes(args.mid(1), {QStringLiteral("--folha"), QStringLiteral("--pdf"), QStringLiteral("--jpeg")},
+                           {QStringLiteral("--email")});
     const QString folhaTexto = op ? op->value(QStringLiteral("--folha")) : QString();
-    if (!numeroLido || numero <= 0 || !op || (folhaTexto != QLatin1String("1") && folhaTexto != QLatin1String("2"))
-        || op->contains(QStringLiteral("--pdf")) == op->contains(QStringLiteral("--jpeg"))) {
-        err() << "pravolin-cli: uso: recibo NUMERO --folha 1|2 (--pdf ARQUIVO | --jpeg ARQUIVO)" << Qt::endl;
+    const int saidas = op ? int(op->contains(QStringLiteral("--pdf"))) + int(op->contains(QStringLiteral("--jpeg")))
+                                + int(op->contains(QStringLiteral("--email")))
+                          : 0;
+    if (!numeroLido || numero <= 0 || !op || (folhaTexto != QLatin1String("1") && folhaTexto != QLatin1String("2")) || saidas != 1) {
+        err() << "pravolin-cli: uso: recibo NUMERO --folha 1|2 (--pdf ARQUIVO | --jpeg ARQUIVO | --email)" << Qt::endl;
         return 2;
     }
     const impressao::Folha folha = folhaTexto == QLatin1String("1") ? impressao::Folha::Uma : impressao::Folha::Duas;
+    const bool email = op->contains(QStringLiteral("--email"));
     const QString destino = op->value(op->contains(QStringLiteral("--pdf")) ? QStringLiteral("--pdf") : QStringLiteral("--jpeg"));
-    if (const QString recusa = platform::refuseTarget(destino); !recusa.isEmpty()) return falha(recusa);
+    if (!email)
+        if (const QString recusa = platform::refuseTarget(destino); !recusa.isEmpty()) return falha(recusa);
 
     TDatamodule1* dm = dadosDoPrograma();
     db::Query recibos;
@@ -184,12 +201,17 @@ int recibo(const QStringList& args) {
     reporting::Report layout(impressao::modelo(folha));
     impressao::preencher(layout, folha, recibo);
     const reporting::PreparedReport& paginas = layout.prepare();
+    if (email) {
+        const reporting::ResultadoDoEnvio r =
+            reporting::enviarPorEmail(paginas, impressao::envio(recibo, dm->emailDoCliente(recibo.outroNome)), layout.layout().title);
+        if (r.pdfGravado) out() << r.arquivo << Qt::endl;
+        return r.emailAberto ? 0 : falha(r.mensagem);
+    }
     QString erro;
     const bool gravado = op->contains(QStringLiteral("--pdf"))
-        ? reporting::exportPdf(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--pdf")),
-                               reporting::sharedPdfFilter(), &erro, {}, layout.layout().title)
-        : reporting::exportJpeg(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--jpeg")),
-                                reporting::sharedJpegFilter(), &erro);
+        ? reporting::exportPdf(paginas, reporting::allPages(paginas), destino, reporting::sharedPdfFilter(), &erro, {},
+                               layout.layout().title)
+        : reporting::exportJpeg(paginas, reporting::allPages(paginas), destino, reporting::sharedJpegFilter(), &erro);
     return gravado ? 0 : falha(erro);
 }
 
@@ -251,28 +273,35 @@ int restaurar(const QStringList& args) {
 }
 
 int relatorio(const QStringList& args) {
-    const auto op = opcoes(args, {QStringLiteral("--tipo"), QStringLiteral("--de"), QStringLiteral("--ate"), QStringLiteral("--pdf")});
+    const auto op = opcoes(args, {QStringLiteral("--tipo"), QStringLiteral("--de"), QStringLiteral("--ate"), QStringLiteral("--pdf"),
+                                  QStringLiteral("--csv")});
     const QHash<QString, periodo::Tipo> tipos = {{QStringLiteral("recebimento"), periodo::Tipo::Recebimento},
                                                  {QStringLiteral("pagamento"), periodo::Tipo::Pagamento},
                                                  {QStringLiteral("todos"), periodo::Tipo::Todos}};
     const QDate de = op ? QDate::fromString(op->value(QStringLiteral("--de")), QStringLiteral("dd/MM/yyyy")) : QDate();
     const QDate ate = op ? QDate::fromString(op->value(QStringLiteral("--ate")), QStringLiteral("dd/MM/yyyy")) : QDate();
-    if (!op || op->size() != 4 || !tipos.contains(op->value(QStringLiteral("--tipo"))) || !de.isValid() || !ate.isValid()) {
+    const bool pdf = op && op->contains(QStringLiteral("--pdf"));
+    const bool csv = op && op->contains(QStringLiteral("--csv"));
+    if (!op || !tipos.contains(op->value(QStringLiteral("--tipo"))) || !de.isValid() || !ate.isValid() || (!pdf && !csv)) {
         err() << "pravolin-cli: uso: relatorio --tipo recebimento|pagamento|todos --de DD/MM/AAAA --ate DD/MM/AAAA"
-                 " --pdf ARQUIVO"
+                 " [--pdf ARQUIVO] [--csv ARQUIVO]"
               << Qt::endl;
         return 2;
     }
-    if (const QString recusa = platform::refuseTarget(op->value(QStringLiteral("--pdf"))); !recusa.isEmpty())
-        return falha(recusa);
+    for (const QString& opcao : {QStringLiteral("--pdf"), QStringLiteral("--csv")})
+        if (op->contains(opcao))
+            if (const QString recusa = platform::refuseTarget(op->value(opcao)); !recusa.isEmpty()) return falha(recusa);
     TDatamodule1* dm = dadosDoPrograma();
     periodo::Relatorio periodo(tipos.value(op->value(QStringLiteral("--tipo"))), dm->Base, dm->Tra, dm);
     periodo.abrir(de, ate);
-    const reporting::PreparedReport& paginas = periodo.rptEvento.prepare();
     QString erro;
-    if (!reporting::exportPdf(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--pdf")),
-                              reporting::sharedPdfFilter(), &erro, {}, periodo.rptEvento.layout().title))
-        return falha(erro);
+    if (pdf) {
+        const reporting::PreparedReport& paginas = periodo.rptEvento.prepare();
+        if (!reporting::exportPdf(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--pdf")),
+                                  reporting::sharedPdfFilter(), &erro, {}, periodo.rptEvento.layout().title))
+            return falha(erro);
+    }
+    if (csv && !periodo::gravarPlanilha(periodo, op->value(QStringLiteral("--csv")), &erro)) return falha(erro);
     return 0;
 }
 

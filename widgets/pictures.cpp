@@ -234,6 +234,16 @@ void draw(QPainter& p, const QString& name) {
         p.setPen(QPen(QColor(220, 60, 60), 11, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(24, 24), QPointF(76, 76));
         p.drawLine(QPointF(76, 24), QPointF(24, 76));
+    } else if (name == "email") {
+        // An envelope with its flap, and a small sheet coming out of it.
+        sheet(p, QRectF(30, 6, 44, 50), Qt::white);
+        p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(255, 200, 120));
+        p.drawRect(QRectF(10, 34, 80, 56));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(10, 34), QPointF(50, 66), QPointF(90, 34)}));
+        p.drawLine(QPointF(10, 90), QPointF(40, 62));
+        p.drawLine(QPointF(90, 90), QPointF(60, 62));
     } else if (name == "backup" || name == "restaurar") {
         // A database drum, with an arrow into a box (backup) or back out of it (restore).
         p.setPen(QPen(kInk, 2));

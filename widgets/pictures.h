@@ -10,7 +10,7 @@ namespace widgets {
 // "consultar", "salvar", "cancelar", "imprimir" and, for the preview's
 // toolbar, "abrir", "gravar", "exportar", "pdf", "zoommais", "zoommenos",
 // "paginainteira", "localizar", "estrutura", "miniaturas", "configurarpagina",
-// "ferramentas", "editar", "primeira", "anterior", "proxima", "ultima",
+// "ferramentas", "editar", "email", "primeira", "anterior", "proxima", "ultima",
 // "fecharjanela", and "backup" and "restaurar" for the backup window. An
 // unknown name draws a plain frame.
 QPixmap picture(const QString& name, int side);

@@ -118,4 +118,42 @@ QByteArray pictureBytes(const QSize& size, const QColor& color, const char* form
     return bytes;
 }
 
+static QList<QStringList> calls(const QString& log) {
+    QFile f(log);
+    QList<QStringList> out;
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    // Each call: its arguments, one per line, then a line "--fim--".
+    QStringList current;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line == "--fim--") {
+            out << current;
+            current.clear();
+        } else if (!line.isEmpty() || !current.isEmpty()) {
+            current << QString::fromUtf8(line);
+        }
+    }
+    return out;
+}
+
+DesktopStandIn::DesktopStandIn(int emailExitCode) : oldPath_(qgetenv("PATH")) {
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+    auto script = [this](const QString& name, const QString& log, int code) {
+        QFile f(dir_.filePath(name));
+        if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a stand-in");
+        f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '%1'\necho --fim-- >> '%1'\nexit %2\n")
+                    .arg(dir_.filePath(log))
+                    .arg(code)
+                    .toUtf8());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    script(QStringLiteral("xdg-email"), QStringLiteral("email.log"), emailExitCode);
+    script(QStringLiteral("xdg-open"), QStringLiteral("open.log"), 0);
+    qputenv("PATH", QFile::encodeName(dir_.path()) + ":" + oldPath_);
+}
+
+DesktopStandIn::~DesktopStandIn() { qputenv("PATH", oldPath_); }
+
+QList<QStringList> DesktopStandIn::emailCalls() const { return calls(dir_.filePath(QStringLiteral("email.log"))); }
+QList<QStringList> DesktopStandIn::openCalls() const { return calls(dir_.filePath(QStringLiteral("open.log"))); }
+
 }  // namespace testenv

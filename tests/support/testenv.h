@@ -72,6 +72,25 @@ void execute(const QString& database, const QString& sql);
 // Inserts one row through a query, committed at once: values by column name
 // (blobs as bytes).
 void insertRow(const QString& database, const QString& table, const QVariantHash& values);
+// Stand-ins for the desktop's xdg-email and xdg-open, first on the PATH while
+// it lives: each records its arguments, one per line, and ends with the exit
+// code given (3 is xdg-email's "no mail program").
+class DesktopStandIn {
+public:
+    explicit DesktopStandIn(int emailExitCode = 0);
+    ~DesktopStandIn();
+    DesktopStandIn(const DesktopStandIn&) = delete;
+    DesktopStandIn& operator=(const DesktopStandIn&) = delete;
+    // The arguments of each call, in order.
+    QList<QStringList> emailCalls() const;
+    QList<QStringList> openCalls() const;
+    QString folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldPath_;
+};
+
 // A plain picture of one colour as the bytes of a picture file (an issuer's logo).
 QByteArray pictureBytes(const QSize& size, const QColor& color, const char* format);
 inline QByteArray pngBytes(const QSize& size, const QColor& color) { return pictureBytes(size, color, "PNG"); }

@@ -1,0 +1,37 @@
+#pragma once
+// A receipts-by-period report as a spreadsheet for the accountant: a CSV
+// file that Brazilian spreadsheets open without questions (";" between
+// columns, "," before the cents, dates DD/MM/AAAA, UTF-8 with its mark), one
+// row per receipt with the report's columns and titles, and the total last.
+// The report window's export menu and `pravolin-cli relatorio --csv` write it.
+#include <QString>
+#include <QStringList>
+
+namespace reporting {
+class Template;
+}
+
+namespace periodo {
+
+class Relatorio;
+
+// A column of the report: its title and the field it prints.
+struct Coluna {
+    QString titulo;
+    QString campo;
+};
+
+// The columns as the report's layout prints them, left to right: each view of
+// the rows band that prints one field, with the title standing above it.
+QList<Coluna> colunas(const reporting::Template& layout);
+
+// A text as one cell: a text a spreadsheet would read as a formula (it starts
+// with =, +, -, @, a tab or a line break) is kept text with a leading
+// apostrophe, and a cell holding ";", quotes or line breaks is quoted.
+QString celula(const QString& texto);
+
+// Runs the report's query again over its days and writes the file through a
+// temporary file beside it. False, with *erro in Portuguese, when it cannot.
+bool gravarPlanilha(Relatorio& relatorio, const QString& arquivo, QString* erro = nullptr);
+
+}  // namespace periodo
