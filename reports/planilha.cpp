@@ -5,6 +5,7 @@
 #include "platform/filewriter.h"
 #include "reports/periodo.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -65,7 +66,15 @@ QList<Coluna> colunas(const reporting::Template& layout) {
     }
     std::stable_sort(achadas.begin(), achadas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<Coluna> out;
-    for (const auto& [left, coluna] : achadas) out << coluna;
+    QHash<QString, int> vezes;
+    for (const auto& [left, coluna] : achadas) {
+        out << coluna;
+        ++vezes[coluna.titulo];
+    }
+    // The printed report may title two columns alike ("Emitente" above the
+    // other party and above the issuer); a spreadsheet's titles must differ.
+    for (Coluna& c : out)
+        if (vezes.value(c.titulo) > 1) c.titulo += QStringLiteral(" (%1)").arg(c.campo);
     return out;
 }
 

@@ -22,7 +22,8 @@ struct Coluna {
 };
 
 // The columns as the report's layout prints them, left to right: each view of
-// the rows band that prints one field, with the title standing above it.
+// the rows band that prints one field, with the title standing above it; a
+// title printed above two columns names its field after it.
 QList<Coluna> colunas(const reporting::Template& layout);
 
 // A text as one cell: a text a spreadsheet would read as a formula (it starts
