@@ -6,7 +6,9 @@
 #include "data/schema.h"
 #include "data/settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/wait.h>
@@ -17,7 +19,14 @@
 namespace bench {
 
 // Points HOME and XDG_CONFIG_HOME at `home`; call before the application object.
+// The cache of filled databases stays in the real HOME (PRAVOLIN_BENCH_CACHE,
+// else ~/.cache/pravolin-bench).
 inline void useHome(const QTemporaryDir& home) {
+    if (qEnvironmentVariableIsEmpty("PRAVOLIN_BENCH_CACHE")) {
+        const QString cache = qEnvironmentVariableIsEmpty("XDG_CACHE_HOME") ? qEnvironmentVariable("HOME") + QStringLiteral("/.cache")
+                                                                            : qEnvironmentVariable("XDG_CACHE_HOME");
+        qputenv("PRAVOLIN_BENCH_CACHE", QFile::encodeName(cache + QStringLiteral("/pravolin-bench")));
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
@@ -46,6 +55,24 @@ inline bool makeDatabase(const std::function<void(db::Connection*)>& fill) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// makeDatabase, kept: the first run with a `key` fills the database and keeps
+// a copy in the cache folder; later runs copy it back in a few seconds
+// instead of filling a million rows again. Change the key when the filling
+// changes.
+inline bool makeCachedDatabase(const QString& key, const std::function<void(db::Connection*)>& fill) {
+    const QString folder = qEnvironmentVariable("PRAVOLIN_BENCH_CACHE");
+    const QString cached = folder + QLatin1Char('/') + key + QStringLiteral(".fdb");
+    const QString target = data::databaseName(data::readSettings());
+    if (!QFile::exists(cached)) {
+        if (!makeDatabase(fill) || !QDir().mkpath(folder)) return false;
+        QFile::remove(cached + QStringLiteral(".tmp"));
+        return QFile::copy(target, cached + QStringLiteral(".tmp")) && QFile::rename(cached + QStringLiteral(".tmp"), cached);
+    }
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    return QFile::copy(cached, target) && QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // An issuer and `rows` receipts of ten years, both kinds, committed.
