@@ -168,7 +168,8 @@ private slots:
         QFETCH(int, tipo);
         QFETCH(QStringList, titulos);
         QFETCH(QStringList, campos);
-        periodo::Relatorio r(periodo::Tipo(tipo), Datamodule1->Base, Datamodule1->Tra, nullptr);
+        QObject dono;  // owns the report's query
+        periodo::Relatorio r(periodo::Tipo(tipo), Datamodule1->Base, Datamodule1->Tra, &dono);
         r.abrir(QDate(2026, 3, 1), QDate(2026, 3, 31));
         QStringList t, c;
         for (const periodo::Coluna& col : periodo::colunas(r.rptEvento.layout())) {
