@@ -273,8 +273,11 @@ void TFRrecibo::BTsalvarClick() {
 void TFRrecibo::BTcancelarClick() {
     db::Query* r = Datamodule1->Recibos;
     r->cancel();
-    reabrir(r, {QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO DESC")});
-    r->last();
+    // The oldest receipt, the last of the newest-first list: the same list
+    // asked for oldest first has it as its first row, where walking to the
+    // end would read every receipt.
+    reabrir(r, {QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO")});
+    r->first();
     restaura();
 }
 
