@@ -6,8 +6,10 @@
 #include "platform/filewriter.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "db/error.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QFile>
 
 TDatamodule1* Datamodule1 = nullptr;
@@ -168,7 +170,7 @@ widgets::Reach TDatamodule1::prefixReach(const QString& table, const QStringList
     // half the table shares costs no more than a rare one.
     QStringList counts;
     for (const QString& c : columns)
-        counts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT FIRST %1 1 FROM %2 WHERE %3 STARTING WITH :PREFIXO ORDER BY %3))")
+        counts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS UM FROM %2 WHERE %3 STARTING WITH :PREFIXO ORDER BY %3))")
                       .arg(kFew)
                       .arg(table, c);
     db::Query q;
