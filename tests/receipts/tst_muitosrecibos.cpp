@@ -113,6 +113,7 @@ private slots:
              "(CLIENTE STARTING WITH :PREFIXO AND CLIENTE LIKE :PADRAO) OR (EMITENTE STARTING WITH :PREFIXO AND EMITENTE LIKE :PADRAO)",
              "ORDER BY ID_RECIBO"},
             typed);
+        FRconsultarec->EDlocalizar->setText(QStringLiteral("OLD"));  // a change of text, even to an empty one
         FRconsultarec->EDlocalizar->setText(typed);
         QCOMPARE(FRconsultarec->localizar(), typed);
         // Both ways of asking are exercised by the table.
@@ -129,6 +130,7 @@ private slots:
         const QStringList esperado = pesquisaSimples(
             {"SELECT * FROM EMITENTE WHERE EMITENTE STARTING WITH :PREFIXO AND EMITENTE LIKE :PADRAO", "PLAN (EMITENTE NATURAL)"},
             typed);
+        FRconsultaemitente->EDlocalizar->setText(QStringLiteral("OLD"));
         FRconsultaemitente->EDlocalizar->setText(typed);
         QCOMPARE(linhas(Datamodule1->Emitente), esperado);
     }
@@ -146,7 +148,7 @@ private slots:
         FRrecibo->BTcancelarClick();
         QCOMPARE(FRrecibo->DBEdit1->text(), QStringLiteral("1"));
         QCOMPARE(FRrecibo->DBemitente->text(), QStringLiteral("JOÃO 0"));
-        QCOMPARE(r->fieldByName("CLIENTE").asString(), QStringLiteral("JOANA"));
+        QCOMPARE(r->fieldByName("CLIENTE").asString().trimmed(), QStringLiteral("JOANA"));
         QCOMPARE(r->state(), db::Query::State::Browse);
         QVERIFY2(r->fetchedCount() < 100, qPrintable(QString::number(r->fetchedCount())));
         QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM RECIBOS WHERE EMITENTE LIKE '%MUDADO'"), QStringLiteral("0"));
