@@ -162,21 +162,23 @@ bool TDatamodule1::indexed(const QString& table, const QString& column) const {
 
 widgets::Reach TDatamodule1::prefixReach(const QString& table, const QStringList& columns, const QString& typed) {
     // Past this many candidates, reading in the statement's order finds a
-    // screenful within a few thousand rows of a table of millions.
-    constexpr int kFew = 2000;
+    // screenful within some tens of thousands of rows of a table of millions.
+    constexpr int kFew = 1000;
     for (const QString& c : columns)
         if (!indexed(table, c)) return widgets::Reach::Scan;
-    // Each count walks its index in order and stops at kFew: a prefix that
-    // half the table shares costs no more than a rare one.
-    QStringList counts;
+    // Each column's index is walked in order and the count stops at kFew
+    // candidates in all: a prefix that half the table shares costs no more
+    // than a rare one.
+    QStringList sides;
     for (const QString& c : columns)
-        counts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS UM FROM %2 WHERE %3 STARTING WITH :PREFIXO ORDER BY %3))")
-                      .arg(kFew)
-                      .arg(table, c);
+        sides << QStringLiteral("SELECT UM FROM (SELECT FIRST %1 1 AS UM FROM %2 WHERE %3 STARTING WITH :PREFIXO ORDER BY %3)")
+                     .arg(kFew)
+                     .arg(table, c);
     db::Query q;
     q.setDatabase(Base);
     q.setTransaction(Tra);
-    q.setSql({QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")) + QStringLiteral(" FROM RDB$DATABASE")});
+    q.setSql({QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 UM FROM (").arg(kFew),
+              sides.join(QStringLiteral(" UNION ALL ")), QStringLiteral("))")});
     widgets::setPrefixParams(&q, typed);
     q.open();
     const qint64 candidates = q.field(0).asInteger();

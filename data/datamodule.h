@@ -33,7 +33,7 @@ public:
     // How a search for names beginning with `typed` in these columns of the
     // table is best run. Through the columns' indexes when the names that
     // begin with the text's literal part are few (counted through the
-    // indexes, at most a couple of thousand, a matter of a millisecond);
+    // indexes, at most a thousand, a matter of a millisecond);
     // otherwise by reading the rows in the statement's own order, which soon
     // finds a screenful when the matches are many. Without the indexes, always
     // by reading the rows.
