@@ -11,8 +11,8 @@
 //
 //   bench_consultas                 both sizes, each in a process of its own
 //   bench_consultas 1000000         one size
-//   bench_consultas 100000 --antes  also the cancel as the editor did it before
-//                                   (walks the whole newest-first list: slow, large)
+//   bench_consultas 100000 --antes  also the receipt lookup and the cancel as they
+//                                   were before (whole table read: slow, large)
 #include "benchsupport.h"
 
 #include "app/startup.h"
@@ -156,6 +156,58 @@ int runSize(int rows, bool antes) {
     std::printf("== %d clients, issuers and receipts (database ready in %.1f s)\n", rows, clock.elapsed() / 1000.0);
     app::createInstances();
 
+    // The lookups: every keystroke re-runs the query; the grid then paints
+    // its first screen of rows.
+    auto lookup = [&](widgets::LookupForm* window, const char* what, const QString& table, const QString& column) {
+        window->show();
+        QApplication::processEvents();
+        for (const Typing& t : kTypings) {
+            Figures keys, floor;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const QString& text : t.texts) {
+                    window->EDlocalizar->setFocus();
+                    window->EDlocalizar->clear();
+                    for (int i = 0; i < text.size(); ++i) {
+                        clock.restart();
+                        typeKey(window->EDlocalizar, text.at(i).toLower());
+                        window->DBGrid1->grab();
+                        keys.add(clock.nsecsElapsed() / 1e6);
+                        floor.add(floorMs(table, column, text.left(i + 1)));
+                    }
+                }
+            }
+            report(QStringLiteral("%1, %2").arg(QLatin1String(what), t.name), keys, floor);
+        }
+        window->hide();
+    };
+    lookup(FRconsultarec, "receipt lookup", QStringLiteral("RECIBOS"), QStringLiteral("EMITENTE"));
+    lookup(FRconsultacli, "client lookup", QStringLiteral("CLIENTES"), QStringLiteral("CLIENTE"));
+    lookup(FRconsultaemitente, "issuer lookup", QStringLiteral("EMITENTE"), QStringLiteral("EMITENTE"));
+    std::printf("peak memory of the lookups %.1f MB\n", mb(bench::peakKb()));
+    if (antes) {
+        // The receipt lookup as it was: one statement, the OR of the two
+        // prefix tests, the receipts walked by number (no index on the other
+        // party); a text that matches nothing reads the whole table.
+        Figures old;
+        for (int run = 0; run < 3; ++run) {
+            clock.restart();
+            db::Query q;
+            q.setDatabase(Datamodule1->Base);
+            q.setTransaction(Datamodule1->Tra);
+            q.setSql({QStringLiteral("SELECT * FROM RECIBOS WHERE (") + widgets::prefixCondition("CLIENTE", widgets::Reach::Scan) +
+                      QStringLiteral(") OR (") + widgets::prefixCondition("EMITENTE", widgets::Reach::Scan) +
+                      QStringLiteral(") ORDER BY ID_RECIBO")});
+            widgets::setPrefixParams(&q, kNone);
+            q.open();
+            old.add(clock.nsecsElapsed() / 1e6);
+        }
+        std::printf("%-52s median %.1f ms\n", "receipt lookup before, a text matching no row", old.at(0.5));
+    }
+
+    // The editor. Its issuer drop-down lists every issuer: with a million of
+    // them (this database) that list alone holds hundreds of MB; a real
+    // database has a handful.
+
     FRrecibo->show();
     QApplication::processEvents();
     std::printf("memory with the editor shown: %.1f MB\n", mb(bench::peakKb()));
@@ -219,35 +271,7 @@ int runSize(int rows, bool antes) {
     FRrecibo->BTcancelarClick();
     FRrecibo->hide();
 
-    // The lookups: every keystroke re-runs the query; the grid then paints
-    // its first screen of rows.
-    auto lookup = [&](widgets::LookupForm* window, const char* what, const QString& table, const QString& column) {
-        window->show();
-        QApplication::processEvents();
-        for (const Typing& t : kTypings) {
-            Figures keys, floor;
-            for (int pass = 0; pass < 2; ++pass) {
-                for (const QString& text : t.texts) {
-                    window->EDlocalizar->setFocus();
-                    window->EDlocalizar->clear();
-                    for (int i = 0; i < text.size(); ++i) {
-                        clock.restart();
-                        typeKey(window->EDlocalizar, text.at(i).toLower());
-                        window->DBGrid1->grab();
-                        keys.add(clock.nsecsElapsed() / 1e6);
-                        floor.add(floorMs(table, column, text.left(i + 1)));
-                    }
-                }
-            }
-            report(QStringLiteral("%1, %2").arg(QLatin1String(what), t.name), keys, floor);
-        }
-        window->hide();
-    };
-    lookup(FRconsultarec, "receipt lookup", QStringLiteral("RECIBOS"), QStringLiteral("EMITENTE"));
-    lookup(FRconsultacli, "client lookup", QStringLiteral("CLIENTES"), QStringLiteral("CLIENTE"));
-    lookup(FRconsultaemitente, "issuer lookup", QStringLiteral("EMITENTE"), QStringLiteral("EMITENTE"));
-
-    std::printf("peak memory %.1f MB\n", mb(bench::peakKb()));
+    std::printf("peak memory with the editor %.1f MB\n", mb(bench::peakKb()));
     std::fflush(stdout);
     app::destroyInstances();
     return 0;

@@ -326,7 +326,8 @@ void TFRrecibo::DBclienteKeyDown() {
 }
 
 void TFRrecibo::Panel1Click() {
-    if (Datamodule1->Recibos->recordCount() == 0) {
+    // One row read tells, where counting them would read every receipt.
+    if (Datamodule1->Recibos->isEmpty()) {
         platform::showMessage(QStringLiteral("É preciso criar um recibo para selecionar o cadastro"));
         return;
     }
