@@ -1,28 +1,38 @@
-// Per keystroke, on a database of 100,000 clients and 100,000 receipts: the
-// name completion of the receipt editor, and each lookup's re-query with its
-// grid showing the first screen of rows. Prints median and 90th percentile
-// in milliseconds and the peak memory. Goal: median under 30 ms, memory
-// under 200 MB.
+// Per keystroke, on databases of 100,000 and 1,000,000 clients, issuers and
+// receipts: the name completion of the receipt editor and each lookup's
+// re-query with its grid showing the first screen of rows, for typed texts
+// that match half the table, one row, or nothing. Each figure is printed
+// beside its floor, measured in the same run on the same connection: a bare
+// index range scan that reads the first screenful of the matching names.
+// Also the editor's "Cancelar Recibo", which shows the oldest receipt,
+// beside a bare read of that one row.
+// Goals: median under 10 ms and p99 under 50 ms per keystroke at any size,
+// memory under 150 MB; cancel under 50 ms and 20 MB more.
+//
+//   bench_consultas                 both sizes, each in a process of its own
+//   bench_consultas 1000000         one size
+//   bench_consultas 100000 --antes  also the receipt lookup and the cancel as they
+//                                   were before (whole table read: slow, large)
 #include "benchsupport.h"
 
 #include "app/startup.h"
 #include "data/datamodule.h"
-#include "data/schema.h"
-#include "data/settings.h"
 #include "receipts/consultarec.h"
 #include "receipts/recibo.h"
 #include "registers/consultacli.h"
+#include "registers/consultaemitente.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/lookupform.h"
+#include "widgets/prefixsearch.h"
 #include "widgets/textbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,21 +40,36 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+// One row in the whole table has this name; none begins with the other.
+const QString kOne = QStringLiteral("ZÉLIA ÚNICA");
+const QString kNone = QStringLiteral("XAVANTE");
 
-void fill(db::Connection* base) {
-    // Names of two words from small lists, so that prefixes match thousands of rows.
-    base->execute(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE nome VARCHAR(50); BEGIN "
-        "WHILE (i < %1) DO BEGIN "
-        "nome = DECODE(MOD(i, 8), 0, 'JOAO', 1, 'JOSE', 2, 'MARIA', 3, 'ANA', 4, 'PEDRO', 5, 'PAULO', 6, 'CARLA', 'LUCIA') "
-        "|| ' ' || DECODE(MOD(i / 8, 6), 0, 'SILVA', 1, 'SOUZA', 2, 'OLIVEIRA', 3, 'SANTOS', 4, 'PEREIRA', 'COSTA') || ' ' || i; "
-        "INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE, CPF, CLASSIFICACAO) VALUES (GEN_ID(GEN_CLIENTES_ID, 1), :nome, '12345678909', 'FÍSICA'); "
-        "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CLIENTE, VALOR, DATA, TIPO, REFERENTE) VALUES "
-        "(GEN_ID(GEN_RECIBOS_ID, 1), :nome, 'PADARIA', MOD(:i, 100000) + 0.5, DATEADD(-MOD(:i, 3650) DAY TO DATE '2026-12-12'), "
-        "IIF(MOD(:i, 2) = 0, 'RECEBIMENTO', 'PAGAMENTO'), 'SERVIÇOS'); "
-        "i = i + 1; END END").arg(kRows));
-    base->defaultTransaction()->commitRetaining();
+// Half the names begin with "MA"; the rest spread over four first names.
+// The newest receipt's issuer is PADARIA, the first issuer, as in a real
+// database where the issuers are few and the editor finds its issuer at once.
+void fill(db::Connection* base, int rows) {
+    base->execute(QStringLiteral("INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) VALUES "
+                                 "(GEN_ID(GEN_EMITENTE_ID, 1), 'PADARIA', '12.345.678/0001-95', 'SÃO PAULO')"));
+    constexpr int kChunk = 100000;
+    for (int from = 0; from < rows; from += kChunk) {
+        base->execute(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE i INTEGER = %1; DECLARE nome VARCHAR(50); BEGIN "
+            "WHILE (i < %2) DO BEGIN "
+            "nome = DECODE(MOD(i, 8), 0, 'MARIA', 1, 'JOAO', 2, 'MARCOS', 3, 'ANA', 4, 'MARTA', 5, 'PEDRO', 6, 'MATEUS', 'LUCIA') "
+            "|| ' ' || DECODE(MOD(i / 8, 6), 0, 'SILVA', 1, 'SOUZA', 2, 'OLIVEIRA', 3, 'SANTOS', 4, 'PEREIRA', 'COSTA') || ' ' || i; "
+            "IF (i = %3) THEN nome = '%4'; "
+            "INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE, CPF, CLASSIFICACAO) VALUES (GEN_ID(GEN_CLIENTES_ID, 1), :nome, '12345678909', 'FÍSICA'); "
+            "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) VALUES (GEN_ID(GEN_EMITENTE_ID, 1), :nome, '1', 'SANTOS'); "
+            "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CLIENTE, VALOR, DATA, TIPO, REFERENTE) VALUES "
+            "(GEN_ID(GEN_RECIBOS_ID, 1), :nome, IIF(MOD(:i, 3) = 1, :nome, 'PADARIA'), MOD(:i, 100000) + 0.5, "
+            "DATEADD(-MOD(:i, 3650) DAY TO DATE '2026-12-12'), IIF(MOD(:i, 2) = 0, 'RECEBIMENTO', 'PAGAMENTO'), 'SERVIÇOS'); "
+            "i = i + 1; END END")
+                          .arg(from)
+                          .arg(std::min(rows, from + kChunk))
+                          .arg(rows / 2 + 7)
+                          .arg(kOne));
+        base->defaultTransaction()->commitRetaining();
+    }
 }
 
 struct Figures {
@@ -64,74 +89,221 @@ void typeKey(QWidget* w, QChar c) {
     QApplication::sendEvent(w, &release);
 }
 
-void report(const char* what, const Figures& f) {
-    std::printf("%-44s keystrokes %3lld  median %7.2f ms  p90 %7.2f ms  max %7.2f ms\n", what, (long long)f.ms.size(), f.at(0.5),
-                f.at(0.9), f.at(1.0));
+double mb(long kb) { return kb / 1024.0; }
+
+long rssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
-const QStringList kWords = {"JOAO SILVA", "MARIA OLIVEIRA", "PEDRO SANTOS", "LUCIA COSTA", "ANA SOUZA", "CARLA PEREIRA"};
+void report(const QString& what, const Figures& f, const Figures& floor) {
+    std::printf("%-52s keys %3lld  median %7.2f ms  p99 %7.2f ms | floor median %6.2f ms  p99 %6.2f ms | ratio %5.1f\n",
+                qPrintable(what), (long long)f.ms.size(), f.at(0.5), f.at(0.99), floor.at(0.5), floor.at(0.99),
+                floor.at(0.5) > 0 ? f.at(0.5) / floor.at(0.5) : 0.0);
+    std::fflush(stdout);
+}
 
-}  // namespace
+// The floor for a typed text: the first screenful (30 rows) of the names
+// that begin with it, read through the column's index in name order.
+double floorMs(const QString& table, const QString& column, const QString& typed) {
+    QElapsedTimer clock;
+    clock.start();
+    db::Query q;
+    q.setDatabase(Datamodule1->Base);
+    q.setTransaction(Datamodule1->Tra);
+    q.setSql({QStringLiteral("SELECT FIRST 30 * FROM %1 WHERE %2 STARTING WITH :PREFIXO ORDER BY %2").arg(table, column)});
+    widgets::setPrefixParams(&q, typed);
+    q.open();
+    while (!q.eof()) q.next();
+    return clock.nsecsElapsed() / 1e6;
+}
 
-int main(int argc, char** argv) {
+// Each keystroke of each text, the last one typed over and over too (the
+// user correcting): the figure, and the floor for the same text.
+struct Typing {
+    QString name;
+    QStringList texts;
+};
+
+const QList<Typing> kTypings = {
+    {QStringLiteral("half the table (MA...)"), {QStringLiteral("MA"), QStringLiteral("MARIA SILVA")}},
+    {QStringLiteral("one row"), {kOne}},
+    {QStringLiteral("no row"), {kNone}},
+};
+
+void reshow() {
+    FRrecibo->hide();
+    FRrecibo->show();
+    QApplication::processEvents();
+}
+
+int runSize(int rows, bool antes) {
     QTemporaryDir home;
     bench::useHome(home);
+    int argc = 1;
+    char arg0[] = "bench_consultas";
+    char* argv[] = {arg0, nullptr};
     app::Application application(argc, argv);
     app::prepareApplication();
 
     QElapsedTimer clock;
     clock.start();
-    if (!bench::makeDatabase(fill)) return 1;
-    std::printf("filled %d clients and %d receipts in %.1f s\n", kRows, kRows, clock.elapsed() / 1000.0);
+    if (!bench::makeCachedDatabase(QStringLiteral("consultas-%1-v2").arg(rows), [rows](db::Connection* b) { fill(b, rows); }))
+        return 1;
+    std::printf("== %d clients, issuers and receipts (database ready in %.1f s)\n", rows, clock.elapsed() / 1000.0);
     app::createInstances();
-
-    // Name completion: the editor on a saved receipt, typing names letter by letter.
-    FRrecibo->show();
-    QApplication::processEvents();
-    std::printf("peak memory with the editor shown %.1f MB\n", bench::peakKb() / 1024.0);
-    FRrecibo->BTalterarClick();
-    Figures completion;
-    for (const QString& word : kWords) {
-        FRrecibo->DBemitente->setFocus();
-        FRrecibo->DBemitente->clear();
-        for (QChar c : word) {
-            clock.restart();
-            typeKey(FRrecibo->DBemitente, c);
-            completion.add(clock.nsecsElapsed() / 1e6);
-            if (FRrecibo->DBemitente->text().size() <= 3 && FRrecibo->DBemitente->selectedText().isEmpty())
-                std::printf("no completion for \"%s\"\n", qPrintable(FRrecibo->DBemitente->text()));
-            // The next letter replaces the selected completion, as when the user goes on typing.
-        }
-    }
-    std::printf("last completion \"%s\"\n", qPrintable(FRrecibo->DBemitente->text()));
-    FRrecibo->hide();
-    report("name completion (receipt editor)", completion);
 
     // The lookups: every keystroke re-runs the query; the grid then paints
     // its first screen of rows.
-    auto lookup = [&](widgets::LookupForm* window, const char* what) {
+    auto lookup = [&](widgets::LookupForm* window, const char* what, const QString& table, const QString& column) {
         window->show();
         QApplication::processEvents();
-        Figures keys;
-        for (const QString& word : kWords) {
-            window->EDlocalizar->setFocus();
-            window->EDlocalizar->clear();
-            for (QChar c : word) {
+        for (const Typing& t : kTypings) {
+            Figures keys, floor;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const QString& text : t.texts) {
+                    window->EDlocalizar->setFocus();
+                    window->EDlocalizar->clear();
+                    for (int i = 0; i < text.size(); ++i) {
+                        clock.restart();
+                        typeKey(window->EDlocalizar, text.at(i).toLower());
+                        window->DBGrid1->grab();
+                        keys.add(clock.nsecsElapsed() / 1e6);
+                        floor.add(floorMs(table, column, text.left(i + 1)));
+                    }
+                }
+            }
+            report(QStringLiteral("%1, %2").arg(QLatin1String(what), t.name), keys, floor);
+        }
+        window->hide();
+    };
+    lookup(FRconsultarec, "receipt lookup", QStringLiteral("RECIBOS"), QStringLiteral("EMITENTE"));
+    lookup(FRconsultacli, "client lookup", QStringLiteral("CLIENTES"), QStringLiteral("CLIENTE"));
+    lookup(FRconsultaemitente, "issuer lookup", QStringLiteral("EMITENTE"), QStringLiteral("EMITENTE"));
+    std::printf("peak memory of the lookups %.1f MB\n", mb(bench::peakKb()));
+    if (antes) {
+        // The receipt lookup as it was: one statement, the OR of the two
+        // prefix tests, the receipts walked by number (no index on the other
+        // party); a text that matches nothing reads the whole table.
+        Figures old;
+        for (int run = 0; run < 3; ++run) {
+            clock.restart();
+            db::Query q;
+            q.setDatabase(Datamodule1->Base);
+            q.setTransaction(Datamodule1->Tra);
+            q.setSql({QStringLiteral("SELECT * FROM RECIBOS WHERE (") + widgets::prefixCondition("CLIENTE", widgets::Reach::Scan) +
+                      QStringLiteral(") OR (") + widgets::prefixCondition("EMITENTE", widgets::Reach::Scan) +
+                      QStringLiteral(") ORDER BY ID_RECIBO")});
+            widgets::setPrefixParams(&q, kNone);
+            q.open();
+            old.add(clock.nsecsElapsed() / 1e6);
+        }
+        std::printf("%-52s median %.1f ms\n", "receipt lookup before, a text matching no row", old.at(0.5));
+    }
+
+    // The editor. Its issuer drop-down lists every issuer: with a million of
+    // them (this database) that list alone holds hundreds of MB; a real
+    // database has a handful.
+
+    FRrecibo->show();
+    QApplication::processEvents();
+    std::printf("memory with the editor shown: %.1f MB\n", mb(bench::peakKb()));
+
+    // "Cancelar Recibo": the oldest receipt shown, from an edit of the newest.
+    {
+        Figures cancel, floor;
+        long grown = 0;
+        for (int run = 0; run < 9; ++run) {
+            reshow();
+            FRrecibo->BTalterarClick();
+            const long before = rssKb();
+            clock.restart();
+            FRrecibo->BTcancelarClick();
+            QApplication::processEvents();
+            cancel.add(clock.nsecsElapsed() / 1e6);
+            grown = std::max(grown, rssKb() - before);
+            if (FRrecibo->DBEdit1->text() != QLatin1String("1")) std::printf("cancel shows %s, not 1\n", qPrintable(FRrecibo->DBEdit1->text()));
+            clock.restart();
+            db::Query q;
+            q.setDatabase(Datamodule1->Base);
+            q.setTransaction(Datamodule1->Tra);
+            q.setSql({QStringLiteral("SELECT FIRST 1 * FROM RECIBOS ORDER BY ID_RECIBO")});
+            q.open();
+            floor.add(clock.nsecsElapsed() / 1e6);
+        }
+        report(QStringLiteral("Cancelar Recibo (oldest receipt shown)"), cancel, floor);
+        std::printf("%-52s %.1f MB more\n", "Cancelar Recibo memory", mb(grown));
+        if (antes) {
+            // As the editor did it before: the newest-first list walked to its end.
+            db::Query* r = Datamodule1->Recibos;
+            const long before = rssKb();
+            clock.restart();
+            r->close();
+            r->setSql({QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO DESC")});
+            r->open();
+            r->last();
+            std::printf("%-52s %.1f ms, %.1f MB more\n", "Cancelar Recibo, before (list walked to its end)", clock.nsecsElapsed() / 1e6,
+                        mb(rssKb() - before));
+            r->close();
+        }
+    }
+
+    // Name completion: the editor on a saved receipt, typing names letter by letter.
+    reshow();
+    FRrecibo->BTalterarClick();
+    for (const Typing& t : kTypings) {
+        Figures keys, floor;
+        for (const QString& text : t.texts) {
+            FRrecibo->DBemitente->setFocus();
+            FRrecibo->DBemitente->clear();
+            for (int i = 0; i < text.size(); ++i) {
                 clock.restart();
-                typeKey(window->EDlocalizar, c.toLower());
-                window->DBGrid1->grab();
+                typeKey(FRrecibo->DBemitente, text.at(i));
                 keys.add(clock.nsecsElapsed() / 1e6);
+                floor.add(floorMs(QStringLiteral("CLIENTES"), QStringLiteral("CLIENTE"), text.left(i + 1)));
             }
         }
-        std::printf("%s: \"%s\" shows %d rows read of its result\n", what, qPrintable(window->EDlocalizar->text()),
-                    window->DBGrid1->model()->rowCount());
-        window->hide();
-        report(what, keys);
-    };
-    lookup(FRconsultarec, "receipt lookup (re-query + first screen)");
-    lookup(FRconsultacli, "client lookup (re-query + first screen)");
+        report(QStringLiteral("name completion, ") + t.name, keys, floor);
+    }
+    FRrecibo->BTcancelarClick();
+    FRrecibo->hide();
 
-    std::printf("peak memory %.1f MB\n", bench::peakKb() / 1024.0);
+    std::printf("peak memory with the editor %.1f MB\n", mb(bench::peakKb()));
+    std::fflush(stdout);
     app::destroyInstances();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QStringList args = [&] {
+        QStringList a;
+        for (int i = 1; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
+        return a;
+    }();
+    const bool antes = args.contains(QStringLiteral("--antes"));
+    for (const QString& a : args) {
+        bool ok = false;
+        const int rows = a.toInt(&ok);
+        if (ok) {
+            if (rows < 1000 || rows > 10000000) {
+                std::fprintf(stderr, "number of rows out of range (1000 to 10000000): %d\n", rows);
+                return 2;
+            }
+            return runSize(rows, antes);
+        }
+    }
+    // Each size in a process of its own, so that each peak memory is its own.
+    int status = 0;
+    for (const char* size : {"100000", "1000000"}) {
+        QStringList childArgs{QString::fromLatin1(size)};
+        if (antes) childArgs << QStringLiteral("--antes");
+        std::fflush(stdout);
+        status |= QProcess::execute(QString::fromLocal8Bit(argv[0]), childArgs);
+    }
+    return status;
 }

@@ -3,6 +3,14 @@
 #include "data/schema.h"
 #include "data/senha.h"
 #include "data/settings.h"
+#include "platform/filewriter.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "db/error.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QFile>
 
 TDatamodule1* Datamodule1 = nullptr;
 
@@ -50,6 +58,9 @@ TDatamodule1::TDatamodule1(QObject* parent) : QObject(parent) {
     reporting::setSharedFilters(rptPDFExport1, rptJPEGExport1);
 
     DataModuleCreate();
+    connect(Base, &db::Connection::connectedChanged, this, [this](bool connected) {
+        if (connected) ensureIndexes();
+    });
 }
 
 db::Query* TDatamodule1::makeQuery(const char* name, const QStringList& sql, db::DataSource** source, const char* sourceName) {
@@ -84,6 +95,95 @@ void TDatamodule1::ensurePasswordHashColumn() {
     Tra->commitRetaining();
     Usuarios->open();
     Usuarios->locate(QStringLiteral("CODIGO"), codigo);
+}
+
+namespace {
+
+// The databases whose missing indexes the user has been told of, one name a
+// line: the notice is shown once, not at every start.
+QString noticeRecord() { return platform::systemFolder() + QStringLiteral("/IndicesAvisados.txt"); }
+
+bool toldBefore(const QString& database) {
+    QFile f(noticeRecord());
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')).contains(database);
+}
+
+void rememberTold(const QString& database) {
+    QFile f(noticeRecord());
+    QByteArray lines = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    f.close();
+    if (!lines.isEmpty() && !lines.endsWith('\n')) lines += '\n';
+    platform::writeFile(noticeRecord(), lines + database.toUtf8() + '\n');
+}
+
+bool windowShown() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) return true;
+    return false;
+}
+
+}  // namespace
+
+void TDatamodule1::ensureIndexes() {
+    schema::MissingIndexes missing;
+    try {
+        missing = schema::createMissingIndexes(Base);
+    } catch (const db::Error& e) {
+        // Not even the catalogue could be read: searches go on as if no index were there.
+        for (const schema::Index& i : schema::indexes()) missing.indexes.push_back(i);
+        missing.reasons << e.message();
+    }
+    missingIndexes_.clear();
+    for (const schema::Index& i : missing.indexes) missingIndexes_ << i.table + QLatin1Char('.') + i.column;
+    if (missing.indexes.empty() || !indexNotice_.isEmpty()) return;
+
+    const QString database = Base->databaseName();
+    indexNotice_ = QStringLiteral(
+                       "Não foi possível criar no banco de dados %1 os índices que agilizam as consultas; o programa "
+                       "continua funcionando sem eles, mas as consultas ficam lentas com muitos recibos. Entre uma vez no "
+                       "Pravolin com a conta dona do banco de dados (SYSDBA), sem nenhum outro usuário conectado, para "
+                       "que sejam criados.\n%2")
+                       .arg(database, missing.reasons.value(0));
+    // The error output costs nothing to repeat; a box on the screen at every
+    // start would, so the screen says it once for each database.
+    if (!windowShown()) {
+        qWarning("%s", qPrintable(indexNotice_));
+    } else if (!toldBefore(database)) {
+        rememberTold(database);
+        platform::showInformation(indexNotice_);
+    }
+}
+
+bool TDatamodule1::indexed(const QString& table, const QString& column) const {
+    return Base->connected() && !missingIndexes_.contains(table.toUpper() + QLatin1Char('.') + column.toUpper());
+}
+
+widgets::Reach TDatamodule1::prefixReach(const QString& table, const QStringList& columns, const QString& typed) {
+    // Past this many candidates, reading in the statement's order finds a
+    // screenful within some tens of thousands of rows of a table of millions.
+    constexpr int kFew = 1000;
+    for (const QString& c : columns)
+        if (!indexed(table, c)) return widgets::Reach::Scan;
+    // Each column's index is walked in order and the count stops at kFew
+    // candidates in all: a prefix that half the table shares costs no more
+    // than a rare one.
+    QStringList sides;
+    for (const QString& c : columns)
+        sides << QStringLiteral("SELECT UM FROM (SELECT FIRST %1 1 AS UM FROM %2 WHERE %3 STARTING WITH :PREFIXO ORDER BY %3)")
+                     .arg(kFew)
+                     .arg(table, c);
+    db::Query q;
+    q.setDatabase(Base);
+    q.setTransaction(Tra);
+    q.setSql({QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 UM FROM (").arg(kFew),
+              sides.join(QStringLiteral(" UNION ALL ")), QStringLiteral("))")});
+    widgets::setPrefixParams(&q, typed);
+    q.open();
+    const qint64 candidates = q.field(0).asInteger();
+    q.close();
+    return candidates < kFew ? widgets::Reach::Index : widgets::Reach::Scan;
 }
 
 void TDatamodule1::escreverSenha(const QString& senha) {

@@ -6,6 +6,7 @@
 #include "db/datasource.h"
 #include "db/query.h"
 #include "reporting/exportfilters.h"
+#include "widgets/prefixsearch.h"
 
 #include <QObject>
 
@@ -21,6 +22,25 @@ public:
     // column when the database was made without it (Usuarios is then opened
     // again on the account it was on).
     void ensurePasswordHashColumn();
+    // Gives the database the indexes of the schema it lacks; runs at every
+    // attach. When the engine refuses (the account may not change the
+    // tables, another user has them open) the program goes on without them
+    // and says so once for that database: on the screen when a window of the
+    // program is shown, else on the error output.
+    void ensureIndexes();
+    // Whether the database has an index for searching this column.
+    bool indexed(const QString& table, const QString& column) const;
+    // How a search for names beginning with `typed` in these columns of the
+    // table is best run. Through the columns' indexes when the names that
+    // begin with the text's literal part are few (counted through the
+    // indexes, at most a thousand, a matter of a millisecond);
+    // otherwise by reading the rows in the statement's own order, which soon
+    // finds a screenful when the matches are many. Without the indexes, always
+    // by reading the rows.
+    widgets::Reach prefixReach(const QString& table, const QStringList& columns, const QString& typed);
+    // What the user was told when indexes were refused; empty when none were.
+    QString indexNotice() const { return indexNotice_; }
+
     // Writes a new password into the current account of Usuarios, which is
     // being edited: its Argon2id hash in SENHA_HASH, SENHA emptied. The
     // login and the account window both store passwords through here.
@@ -61,6 +81,9 @@ public:
     reporting::JpegExportFilter* rptJPEGExport1;
 
 private:
+    QStringList missingIndexes_;  // "TABLE.COLUMN" of the indexes the database lacks
+    QString indexNotice_;
+
     db::Query* makeQuery(const char* name, const QStringList& sql, db::DataSource** source, const char* sourceName);
 };
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 using namespace Firebird;
 
@@ -43,7 +44,8 @@ const std::vector<Table>& tables() {
           {"FOTO_MARC", Type::Blob},
           {"OBS", Type::Text, 100}},
          "ID_EMITENTE",
-         "GEN_EMITENTE_ID"},
+         "GEN_EMITENTE_ID",
+         {"EMITENTE"}},
         {"RECIBOS",
          {{"ID_RECIBO", Type::Integer, 0, true},
           {"EMITENTE", Type::Text, 50},
@@ -62,7 +64,8 @@ const std::vector<Table>& tables() {
           {"REFERENTE2", Type::Text, 78}},
          "ID_RECIBO",
          "GEN_RECIBOS_ID",
-         {"EMITENTE", "DATA"}},
+         {"EMITENTE", "CLIENTE", "DATA"},
+         {"ID_RECIBO"}},
         {"USUARIO",
          {{"CODIGO", Type::Integer, 0, true},
           {"USUARIO", Type::Text, 60},
@@ -126,7 +129,65 @@ QStringList ddl() {
         cols << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(t.name, t.key);
         out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, cols.join(",\n  "));
         if (!t.generator.isEmpty()) out << QStringLiteral("CREATE GENERATOR %1").arg(t.generator);
-        for (const QString& c : t.indexed) out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%2)").arg(t.name, c);
+    }
+    for (const Index& i : indexes()) out << i.createSql();
+    return out;
+}
+
+std::vector<Index> indexes() {
+    std::vector<Index> out;
+    for (const Table& t : tables()) {
+        for (const QString& c : t.indexed) out.push_back({QStringLiteral("IX_%1_%2").arg(t.name, c), t.name, c});
+        for (const QString& c : t.indexedDescending)
+            out.push_back({QStringLiteral("IX_%1_%2_DESC").arg(t.name, c), t.name, c, true});
+    }
+    return out;
+}
+
+QString Index::createSql() const {
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)").arg(descending ? "DESCENDING " : "", name, table, column);
+}
+
+MissingIndexes createMissingIndexes(db::Connection* connection) {
+    MissingIndexes out;
+    db::Transaction tra;
+    tra.setConnection(connection);
+    QSet<QString> present;  // "TABLE|COLUMN|descending"
+    {
+        db::Query q;
+        q.setDatabase(connection);
+        q.setTransaction(&tra);
+        q.setSql({QStringLiteral("SELECT TRIM(I.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME), COALESCE(I.RDB$INDEX_TYPE, 0)"),
+                  QStringLiteral("FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME"),
+                  QStringLiteral("WHERE S.RDB$FIELD_POSITION = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0")});
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            present << QStringLiteral("%1|%2|%3").arg(q.field(0).asString(), q.field(1).asString()).arg(int(q.field(2).asInteger() == 1));
+        q.close();
+    }
+    tra.commit();
+    for (const Index& i : indexes()) {
+        if (present.contains(QStringLiteral("%1|%2|%3").arg(i.table, i.column).arg(int(i.descending)))) continue;
+        const QByteArray text = i.createSql().toLatin1();
+        db::fb::Status st;
+        ITransaction* t = nullptr;
+        try {
+            t = connection->attachment()->startTransaction(&st, 0, nullptr);
+            connection->attachment()->execute(&st, t, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+            // A table another user has open is refused here, at the commit.
+            t->commit(&st);
+        } catch (const FbException& e) {
+            if (t) {
+                db::fb::Status rst;
+                try { t->rollback(&rst); } catch (const FbException&) { t->release(); }
+            }
+            out.indexes.push_back(i);
+            try {
+                db::fb::raise(e);
+            } catch (const db::Error& error) {
+                out.reasons << error.message();
+            }
+        }
     }
     return out;
 }

@@ -28,17 +28,41 @@ struct Table {
     std::vector<Column> columns;
     QString key;
     QString generator;  // empty when the key is not generated
-    // Columns searched by name prefix or range: an index each.
+    // Columns searched by name prefix or range, or ordered by: an index each.
     QStringList indexed = {};
+    // Columns listed newest first (descending order): a descending index each.
+    QStringList indexedDescending = {};
     const Column* column(const QString& name) const;
 };
 
 const std::vector<Table>& tables();
 const Table& table(const QString& name);
 
+// One index of the schema; `name` is what a new database calls it.
+struct Index {
+    QString name;
+    QString table;
+    QString column;
+    bool descending = false;
+    QString createSql() const;
+};
+// Every index of the tables, in table order.
+std::vector<Index> indexes();
+
+// Brings an existing database up to `indexes()`: an index is missing when
+// no index of its table, under any name, starts with its column in its
+// direction. Each missing one is created in a transaction of its own, so
+// that one refused leaves the others made. Answers the indexes still
+// missing and, for each, the engine's reason.
+struct MissingIndexes {
+    std::vector<Index> indexes;
+    QStringList reasons;
+};
+MissingIndexes createMissingIndexes(db::Connection* connection);
+
 // SQL type of a column, e.g. "VARCHAR(50)", "NUMERIC(18,2)".
 QString sqlType(const Column& c);
-// CREATE TABLE, primary keys, generators.
+// CREATE TABLE, primary keys, generators, indexes.
 QStringList ddl();
 // The rows of a new database: the two receipt kinds, the two client
 // classifications and the account "veruzo" (its password stored as a hash).

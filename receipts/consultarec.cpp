@@ -43,11 +43,20 @@ QStringList TFRconsultarec::showSql() const {
     return {QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO DESC")};
 }
 
-// The receipts whose issuer or other party begins with the typed text.
+// The receipts whose issuer or other party begins with the typed text, by
+// number. Few of them: each side of the OR through its own index, the two
+// merged (a receipt both sides find is listed once) and sorted. Many: the
+// receipts read by number, the first screenful found soon.
 QStringList TFRconsultarec::searchSql() const {
+    const QString cliente = QStringLiteral("CLIENTE"), emitente = QStringLiteral("EMITENTE");
+    using widgets::prefixCondition;
+    if (Datamodule1->prefixReach(QStringLiteral("RECIBOS"), {cliente, emitente}, localizar()) == widgets::Reach::Index)
+        return {QStringLiteral("SELECT * FROM (SELECT * FROM RECIBOS WHERE ") + prefixCondition(cliente),
+                QStringLiteral("UNION SELECT * FROM RECIBOS WHERE ") + prefixCondition(emitente) + QStringLiteral(")"),
+                QStringLiteral("ORDER BY ID_RECIBO")};
     return {QStringLiteral("SELECT * FROM RECIBOS WHERE"),
-            QStringLiteral("(") + widgets::prefixCondition(QStringLiteral("CLIENTE")) + QStringLiteral(") OR (") +
-                widgets::prefixCondition(QStringLiteral("EMITENTE")) + QStringLiteral(") ORDER BY ID_RECIBO")};
+            QStringLiteral("(") + prefixCondition(cliente, widgets::Reach::Scan) + QStringLiteral(") OR (") +
+                prefixCondition(emitente, widgets::Reach::Scan) + QStringLiteral(") ORDER BY ID_RECIBO")};
 }
 
 // The caption of the editor's party label follows the chosen receipt's kind.

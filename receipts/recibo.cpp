@@ -273,8 +273,11 @@ void TFRrecibo::BTsalvarClick() {
 void TFRrecibo::BTcancelarClick() {
     db::Query* r = Datamodule1->Recibos;
     r->cancel();
-    reabrir(r, {QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO DESC")});
-    r->last();
+    // The oldest receipt, the last of the newest-first list: the same list
+    // asked for oldest first has it as its first row, where walking to the
+    // end would read every receipt.
+    reabrir(r, {QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO")});
+    r->first();
     restaura();
 }
 
@@ -323,7 +326,8 @@ void TFRrecibo::DBclienteKeyDown() {
 }
 
 void TFRrecibo::Panel1Click() {
-    if (Datamodule1->Recibos->recordCount() == 0) {
+    // One row read tells, where counting them would read every receipt.
+    if (Datamodule1->Recibos->isEmpty()) {
         platform::showMessage(QStringLiteral("É preciso criar um recibo para selecionar o cadastro"));
         return;
     }

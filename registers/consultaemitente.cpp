@@ -15,6 +15,9 @@ TFRconsultaemitente::TFRconsultaemitente()
 
 QStringList TFRconsultaemitente::showSql() const { return {QStringLiteral("SELECT * FROM EMITENTE")}; }
 
+// The rows come in the table's own order either way: through the index the
+// server reads the few matching rows in storage order too.
 QStringList TFRconsultaemitente::searchSql() const {
-    return {QStringLiteral("SELECT * FROM EMITENTE WHERE"), widgets::prefixCondition(QStringLiteral("EMITENTE"))};
+    const widgets::Reach reach = Datamodule1->prefixReach(QStringLiteral("EMITENTE"), {QStringLiteral("EMITENTE")}, localizar());
+    return {QStringLiteral("SELECT * FROM EMITENTE WHERE"), widgets::prefixCondition(QStringLiteral("EMITENTE"), reach)};
 }

@@ -33,13 +33,20 @@ void DBLookupCombo::setListSource(db::DataSource* list, const QString& keyField,
     connect(list, &db::DataSource::dataChanged, this, [this] {
         // Rows added, removed or changed in the list query; a mere move keeps the list.
         db::Query* l = listQuery();
-        if (l && l->isOpen() && l->recordCount() != keys_.size()) reloadItems();
+        if (!isVisible()) reloadItems();  // counting the rows would read them all
+        else if (l && l->isOpen() && l->recordCount() != keys_.size()) reloadItems();
     });
     reloadItems();
 }
 
 void DBLookupCombo::reloadItems() {
     if (loading_) return;
+    if (!isVisible()) {
+        stale_ = true;
+        shown_ = link_->text();
+        return;
+    }
+    stale_ = false;
     loading_ = true;
     QComboBox::clear();
     keys_.clear();
@@ -56,8 +63,17 @@ void DBLookupCombo::reloadItems() {
     showValue();
 }
 
+void DBLookupCombo::showEvent(QShowEvent* event) {
+    QComboBox::showEvent(event);
+    if (stale_) reloadItems();
+}
+
 void DBLookupCombo::showValue() {
     if (loading_) return;
+    if (stale_) {
+        shown_ = link_->text();
+        return;
+    }
     loading_ = true;
     shown_ = link_->text();
     const int index = keys_.indexOf(shown_);

@@ -17,6 +17,9 @@ class FieldLink;
 // choices taken from the rows of another query (the list source). Choosing
 // writes the key into the column and moves the list query onto the chosen
 // row; a new value of the column moves the list query too, when it holds it.
+// While the list is hidden its choices are not read: another window may run
+// the list query over and over (the issuer lookup on a large table); the
+// list reads them again when it shows.
 class DBLookupCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -35,6 +38,7 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void reloadItems();
@@ -49,6 +53,7 @@ private:
     QString shown_;
     QStringList keys_;
     bool loading_ = false;
+    bool stale_ = false;  // the list query changed while the list was hidden
 };
 
 }  // namespace widgets

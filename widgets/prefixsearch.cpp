@@ -6,7 +6,8 @@
 
 namespace widgets {
 
-QString prefixCondition(const QString& column) {
+QString prefixCondition(const QString& column, Reach reach) {
+    if (reach == Reach::Scan) return QStringLiteral("%1 || '' STARTING WITH :PREFIXO AND %1 LIKE :PADRAO").arg(column);
     return QStringLiteral("%1 STARTING WITH :PREFIXO AND %1 LIKE :PADRAO").arg(column);
 }
 
