@@ -21,7 +21,10 @@
 #include "widgets/step.h"
 
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+
+#include <unistd.h>
 
 namespace app {
 
@@ -52,9 +55,12 @@ static void create(T*& instance) {
     instance = new T;
 }
 
-void createInstances() {
+static void createLoginWindow() {
     create(FRusuario);
     widgets::setMainForm(FRusuario);
+}
+
+static void createOtherInstances() {
     create(FRprincipal);
     create(frmBackup);
     create(Datamodule1);
@@ -77,6 +83,18 @@ void createInstances() {
     create(FRmensagem1);
     create(FRconsultaemitente);
     create(FRcadusuarios);
+}
+
+void createInstances() {
+    createLoginWindow();
+    createOtherInstances();
+}
+
+void showLoginFirst() {
+    createLoginWindow();
+    endAfterFirstPaintIfAsked(FRusuario);
+    FRusuario->lerContasAposPintar(createOtherInstances);
+    FRusuario->show();
 }
 
 template <typename T>
@@ -109,6 +127,23 @@ void destroyInstances() {
     destroy(FRprincipal);
     destroy(FRusuario);
     destroy(Datamodule1);
+}
+
+namespace {
+// The paint event reaches the filter before the window handles it; the
+// timer fires once the painted window has been handed to the screen.
+class EndAfterPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) QTimer::singleShot(0, [] { _exit(0); });
+        return false;
+    }
+};
+}  // namespace
+
+void endAfterFirstPaintIfAsked(QWidget* window) {
+    if (qEnvironmentVariableIsSet("PRAVOLIN_EXIT_AFTER_FIRST_PAINT")) window->installEventFilter(new EndAfterPaint(window));
 }
 
 }  // namespace app

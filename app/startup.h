@@ -16,7 +16,15 @@ void prepareApplication();
 // Creates the data module and every window, once each and hidden, in their
 // fixed order; the login window, created first, is the main form.
 void createInstances();
+// The program's start with a database that is there: the login window is
+// created and shown first; the data module and the other windows follow, in
+// their fixed order, once it has been painted, and then it reads its accounts.
+void showLoginFirst();
 // Destroys them again, the data module last (tests).
 void destroyInstances();
+// With PRAVOLIN_EXIT_AFTER_FIRST_PAINT set (the start-up benchmark), the
+// program ends with code 0 once the window's first paint has been handled;
+// without it nothing is installed.
+void endAfterFirstPaintIfAsked(QWidget* window);
 
 }  // namespace app
