@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         app::showLoginFirst();
     } else {
         app::createInstances();
-        app::endAfterFirstPaintIfAsked(FRusuario);
+        app::reportFirstPaintIfAsked();
         FRusuario->show();
     }
     return application.exec();

@@ -5,6 +5,7 @@
 #include "backup/backup.h"
 #include "data/datamodule.h"
 #include "dialogs/mensagens.h"
+#include "platform/encerrar.h"
 #include "platform/userlocale.h"
 #include "receipts/consultarec.h"
 #include "receipts/recibo.h"
@@ -20,11 +21,12 @@
 #include "widgets/mainform.h"
 #include "widgets/step.h"
 
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
 
-#include <unistd.h>
+#include <cstdio>
 
 namespace app {
 
@@ -92,7 +94,7 @@ void createInstances() {
 
 void showLoginFirst() {
     createLoginWindow();
-    endAfterFirstPaintIfAsked(FRusuario);
+    reportFirstPaintIfAsked();
     FRusuario->lerContasAposPintar(createOtherInstances);
     FRusuario->show();
 }
@@ -131,19 +133,37 @@ void destroyInstances() {
 
 namespace {
 // The paint event reaches the filter before the window handles it; the
-// timer fires once the painted window has been handed to the screen.
-class EndAfterPaint : public QObject {
+// queued step runs once the painted window has been handed to the screen.
+class ReportAfterPaint : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) QTimer::singleShot(0, [] { _exit(0); });
-        return false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            QTimer::singleShot(0, this, [] {
+                std::printf("pintada %ld\n", peakKb());
+                std::fflush(stdout);
+                FRusuario->concluirInicio();
+                platform::terminarAplicacao();
+            });
+        }
+        return QObject::eventFilter(watched, event);
     }
+
+private:
+    static long peakKb() {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        return 0;
+    }
+    bool reported_ = false;
 };
 }  // namespace
 
-void endAfterFirstPaintIfAsked(QWidget* window) {
-    if (qEnvironmentVariableIsSet("PRAVOLIN_EXIT_AFTER_FIRST_PAINT")) window->installEventFilter(new EndAfterPaint(window));
+void reportFirstPaintIfAsked() {
+    if (qEnvironmentVariableIsSet("PRAVOLIN_REPORT_FIRST_PAINT")) FRusuario->installEventFilter(new ReportAfterPaint(FRusuario));
 }
 
 }  // namespace app

@@ -22,9 +22,12 @@ void createInstances();
 void showLoginFirst();
 // Destroys them again, the data module last (tests).
 void destroyInstances();
-// With PRAVOLIN_EXIT_AFTER_FIRST_PAINT set (the start-up benchmark), the
-// program ends with code 0 once the window's first paint has been handled;
-// without it nothing is installed.
-void endAfterFirstPaintIfAsked(QWidget* window);
+// With PRAVOLIN_REPORT_FIRST_PAINT set (the start-up benchmark), the program
+// writes "pintada" and its peak memory in KB to its standard output once the
+// login window's first paint has been handled, then finishes its start and
+// ends as its "X" ends it; without the variable nothing is installed. It never
+// ends in the middle of the start: the database engine may be at work in
+// another thread, and its shared lock memory must not be left locked.
+void reportFirstPaintIfAsked();
 
 }  // namespace app

@@ -33,6 +33,8 @@ public:
     // than before it, so that the window shows while the database opens. A
     // step that needs the accounts earlier runs them first.
     void lerContasAposPintar(std::function<void()> antes);
+    // Runs now what lerContasAposPintar left for after the paint, if it has not run.
+    void concluirInicio();
 
 protected:
     void FormShow() override;
@@ -43,7 +45,6 @@ private:
     // The database part of showing: the account of the highest CODIGO, and
     // the boxes emptied when it is not the one of the settings.
     void lerContas();
-    void concluirInicio();
     void EDusuarioExit();
     void EDsenhaExit() { acessar(); }
     void BTacessarClick() { acessar(); }

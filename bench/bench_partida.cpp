@@ -2,10 +2,12 @@
 // (floor, program, floor, program ...) so that a drift of the machine's speed
 // touches both: `pravolin-cli recibo 1 --folha 1 --pdf` against a Qt program
 // writing one PDF page (piso_pdf), and the program's start to its login window
-// painted against a bare frameless window (piso_janela), both ending at their
-// first paint through PRAVOLIN_EXIT_AFTER_FIRST_PAINT. Wall time from the
-// start of the process to its end, and its peak resident memory, as the
-// kernel accounts them. Goals: the command line under 2x its floor, the login
+// painted against a bare frameless window (piso_janela). The command line:
+// wall time from the start of the process to its end, and its peak resident
+// memory as the kernel accounts it. The windows: from the start of the
+// process to the line "pintada KB" that PRAVOLIN_REPORT_FIRST_PAINT makes
+// them write once their first paint has been handled, and the peak memory
+// they report in it; the rest of their run is not counted. Goals: the command line under 2x its floor, the login
 // window within 1.5x its floor.
 #include "benchsupport.h"
 
@@ -17,6 +19,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,30 +37,59 @@ struct Run {
     int status = -1;
 };
 
-// Starts the command with its output thrown away and waits for its end.
-Run runProcess(const QStringList& command) {
+// Starts the command with its output thrown away, or read up to the line
+// "pintada KB" when `untilPainted`, and waits for its end.
+Run runProcess(const QStringList& command, bool untilPainted) {
     std::vector<QByteArray> bytes;
     for (const QString& a : command) bytes.push_back(QFile::encodeName(a));
     std::vector<char*> argv;
     for (QByteArray& b : bytes) argv.push_back(b.data());
     argv.push_back(nullptr);
+    int out[2] = {-1, -1};
+    if (untilPainted && pipe(out) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (untilPainted) {
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Run run;
     QElapsedTimer clock;
     clock.start();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (untilPainted) {
+        close(out[1]);
+        QByteArray text;
+        char buf[256];
+        bool painted = false;
+        for (ssize_t n; started && (n = read(out[0], buf, sizeof buf)) > 0;) {
+            text.append(buf, n);
+            if (!painted && text.contains('\n') && text.startsWith("pintada ")) {
+                painted = true;
+                run.ms = clock.nsecsElapsed() / 1e6;
+                run.peakMb = text.mid(8, text.indexOf('\n') - 8).toLong() / 1024.0;
+            }
+        }
+        close(out[0]);
+        if (!painted) run.ms = 0;
+    }
+    if (started) {
         rusage usage{};
         int status = 0;
         wait4(pid, &status, 0, &usage);
-        run.ms = clock.nsecsElapsed() / 1e6;
-        run.peakMb = usage.ru_maxrss / 1024.0;
+        if (!untilPainted) {
+            run.ms = clock.nsecsElapsed() / 1e6;
+            run.peakMb = usage.ru_maxrss / 1024.0;
+        }
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (run.ms == 0 && run.status == 0) run.status = -2;  // never reported its paint
     }
-    posix_spawn_file_actions_destroy(&actions);
     return run;
 }
 
@@ -68,16 +100,16 @@ double median(std::vector<double> v) {
 
 // Runs the floor and the program in turn, after one run of each not counted,
 // and prints both with the ratio (the median of the ratios of each pair).
-bool compare(const char* what, const QStringList& program, const char* floorName, const QStringList& floor) {
+bool compare(const char* what, const QStringList& program, const char* floorName, const QStringList& floor, bool untilPainted) {
     for (const QStringList& c : {floor, program})
-        if (const Run r = runProcess(c); r.status != 0) {
+        if (const Run r = runProcess(c, untilPainted); r.status != 0) {
             std::printf("%s: %s ended with %d\n", what, qPrintable(c.join(' ')), r.status);
             return false;
         }
     std::vector<double> ms, mb, floorMs, floorMb, ratios;
     for (int i = 0; i < kRuns; ++i) {
-        const Run f = runProcess(floor);
-        const Run p = runProcess(program);
+        const Run f = runProcess(floor, untilPainted);
+        const Run p = runProcess(program, untilPainted);
         if (f.status != 0 || p.status != 0) {
             std::printf("%s: a run ended with %d / %d\n", what, f.status, p.status);
             return false;
@@ -100,7 +132,10 @@ bool compare(const char* what, const QStringList& program, const char* floorName
 int main(int argc, char** argv) {
     QTemporaryDir home;
     bench::useHome(home);
-    qputenv("PRAVOLIN_EXIT_AFTER_FIRST_PAINT", "1");
+    qputenv("PRAVOLIN_REPORT_FIRST_PAINT", "1");
+    // Lock files of its own: nothing these runs do reaches other users of the engine.
+    QDir().mkpath(home.filePath(QStringLiteral("firebird-lock")));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(home.filePath(QStringLiteral("firebird-lock"))));
     QCoreApplication application(argc, argv);
     // A database of 1,000 receipts; the command line exports the first.
     if (!bench::makeDatabase([](db::Connection* base) { bench::fillReceipts(base, 1000); })) {
@@ -114,8 +149,8 @@ int main(int argc, char** argv) {
         compare("pravolin-cli recibo 1 --folha 1 --pdf",
                 {QStringLiteral(PRAVOLIN_CLI), QStringLiteral("recibo"), QStringLiteral("1"), QStringLiteral("--folha"),
                  QStringLiteral("1"), QStringLiteral("--pdf"), pdf},
-                "a Qt program writing one PDF page", {dir + QStringLiteral("/piso_pdf"), home.filePath(QStringLiteral("piso.pdf"))}) &&
+                "a Qt program writing one PDF page", {dir + QStringLiteral("/piso_pdf"), home.filePath(QStringLiteral("piso.pdf"))}, false) &&
         compare("start to the login window painted", {QStringLiteral(PRAVOLIN)}, "a bare frameless window",
-                {dir + QStringLiteral("/piso_janela")});
+                {dir + QStringLiteral("/piso_janela")}, true);
     return ok ? 0 : 1;
 }
