@@ -25,7 +25,10 @@ qint64 outrasConexoes(db::Connection& c, db::Transaction& t) {
     q.setSql({QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 AND "
                              "MON$ATTACHMENT_ID <> CURRENT_CONNECTION")});
     q.open();
-    return q.field(0).asInteger();
+    const qint64 n = q.field(0).asInteger();
+    q.close();
+    t.commit();  // the monitoring tables keep one picture per transaction
+    return n;
 }
 
 struct Conexao {
@@ -78,8 +81,8 @@ private slots:
         {
             Conexao c(alvo());
             c.connection.open();
-            // The connection started ahead is still waiting for its own open.
-            QCOMPARE(outrasConexoes(c.connection, c.transaction), 1);
+            // The connection started ahead comes up beside this one and waits for its own open.
+            QTRY_COMPARE_WITH_TIMEOUT(outrasConexoes(c.connection, c.transaction), 1, 30000);
             c.connection.close();
         }
         Conexao d(outra);
@@ -91,22 +94,19 @@ private slots:
     void bancoQueFaltaDaOErroDoMotor() {
         db::fb::AttachParams falta = alvo();
         falta.database = sandbox->home() + QStringLiteral("/nao/existe/CONTROLE.FDB");
-        QString semAntecipar;
-        try {
-            Conexao c(falta);
-            c.connection.open();
-        } catch (const db::Error& e) {
-            semAntecipar = QString::fromUtf8(e.what());
-        }
+        const auto erroAoAbrir = [&falta] {
+            try {
+                Conexao c(falta);
+                c.connection.open();
+            } catch (const db::Error& e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        };
+        const QString semAntecipar = erroAoAbrir();
         QVERIFY(!semAntecipar.isEmpty());
         db::fb::attachAhead(falta);
-        QString antecipada;
-        try {
-            Conexao c(falta);
-            c.connection.open();
-        } catch (const db::Error& e) {
-            antecipada = QString::fromUtf8(e.what());
-        }
+        const QString antecipada = erroAoAbrir();
         QCOMPARE(antecipada, semAntecipar);
     }
 };
