@@ -33,5 +33,7 @@ int main(int argc, char** argv) {
         app::reportFirstPaintIfAsked();
         FRusuario->show();
     }
-    return application.exec();
+    const int code = application.exec();
+    db::fb::dropAhead();
+    return code;
 }

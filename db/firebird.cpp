@@ -195,23 +195,11 @@ bool sameTarget(const AttachParams& a, const AttachParams& b) {
     return a.database == b.database && a.user == b.user && a.password == b.password && a.charset == b.charset;
 }
 
-// The attachment started by attachAhead, until attach() takes it; touched by
-// the thread that called attachAhead only. One never taken is detached at exit.
+// The attachment started by attachAhead, until attach() or dropAhead()
+// takes it; touched by the thread that called attachAhead only.
 struct Ahead {
     AttachParams target;
     std::future<IAttachment*> attachment;
-    Ahead(const AttachParams& t, std::future<IAttachment*> a) : target(t), attachment(std::move(a)) {}
-    ~Ahead() {
-        if (!attachment.valid()) return;
-        if (IAttachment* unused = attachment.get()) {
-            Status st;
-            try {
-                unused->detach(&st);
-            } catch (const FbException&) {
-                unused->release();
-            }
-        }
-    }
 };
 std::optional<Ahead> ahead;
 
@@ -223,13 +211,26 @@ void attachAhead(const AttachParams& target) {
     // is not safe beside another thread.
     master();
     utf8FileNames();
-    ahead.emplace(target, std::async(std::launch::async, [target]() -> IAttachment* {
+    ahead.emplace(Ahead{target, std::async(std::launch::async, [target]() -> IAttachment* {
                       try {
                           return openDatabase(target, false);
                       } catch (...) {
                           return nullptr;
                       }
-                  }));
+                  })});
+}
+
+void dropAhead() {
+    if (!ahead) return;
+    IAttachment* unused = ahead->attachment.get();
+    ahead.reset();
+    if (!unused) return;
+    Status st;
+    try {
+        unused->detach(&st);
+    } catch (const FbException&) {
+        unused->release();
+    }
 }
 
 IAttachment* attach(const AttachParams& target) {

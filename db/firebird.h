@@ -43,6 +43,10 @@ Firebird::IAttachment* attach(const AttachParams& target);
 // account takes that attachment, waiting for it if need be; when the early
 // attach failed, attach() tries again and reports its own error.
 void attachAhead(const AttachParams& target);
+// Waits for an attachment started by attachAhead that no attach() took, and
+// detaches it. A program that starts one calls this before it returns from
+// main: at exit the engine shuts down before the program's statics go.
+void dropAhead();
 // Refuses (db::Error) a database file whose header page is not one this
 // engine can open: not a header, an unknown structure version, an impossible
 // page size, a size that is not whole pages, impossible header values. A

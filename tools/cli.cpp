@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <charconv>
@@ -328,6 +329,8 @@ int main(int argc, char** argv) {
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // Before the application and the engine go.
+    const auto dropAhead = qScopeGuard([] { db::fb::dropAhead(); });
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     try {

@@ -1,8 +1,9 @@
 // A connection started ahead in a thread of its own (the program's and the
 // command line's start): the next open of the same database with the same
 // account takes it and works as any other, Windows-1252 texts included; an
-// open with other settings does not take it; one that failed leaves the open
-// to attach again and report the engine's own error.
+// open with other settings does not take it; one never taken is detached by
+// dropAhead; one that failed leaves the open to attach again and report the
+// engine's own error.
 #include "support/testenv.h"
 
 #include "data/settings.h"
@@ -89,6 +90,16 @@ private slots:
         d.connection.open();
         QCOMPARE(outrasConexoes(d.connection, d.transaction), 0);
         d.connection.close();
+    }
+
+    // One never taken is detached by dropAhead, which the programs call before they end.
+    void naoLevadaEDesligada() {
+        db::fb::attachAhead(alvo());
+        db::fb::dropAhead();
+        Conexao c(alvo());
+        c.connection.open();
+        QCOMPARE(outrasConexoes(c.connection, c.transaction), 0);
+        c.connection.close();
     }
 
     void bancoQueFaltaDaOErroDoMotor() {
