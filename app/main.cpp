@@ -1,7 +1,10 @@
 #include "app/primeirouso.h"
 #include "app/startup.h"
 #include "app/usuario.h"
+#include "db/firebird.h"
 #include "platform/messages.h"
+
+#include <QFileInfo>
 
 #include <csignal>
 #include <unistd.h>
@@ -13,10 +16,24 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onTerminate);
     app::Application application(argc, argv);
     app::prepareApplication();
-    const app::Preparo preparo = app::prepararPasta(data::readSettings(), app::manualInstalado());
+    const data::Settings settings = data::readSettings();
+    const app::Preparo preparo = app::prepararPasta(settings, app::manualInstalado());
+    // The database opens beside the login window's start, which reads its
+    // accounts once it has been painted. A database file that is not there
+    // is opened the old way: its error box comes before the window.
+    const db::fb::AttachParams banco = data::attachParams(settings);
+    const bool abreAoLado = !banco.embedded() || QFileInfo::exists(banco.database);
     if (preparo.banco == app::Preparo::Banco::Criado) platform::showMessage(preparo.mensagem);
     else if (!preparo.mensagem.isEmpty()) platform::showErrorBox(preparo.mensagem);
-    app::createInstances();
-    FRusuario->show();
-    return application.exec();
+    if (abreAoLado) {
+        db::fb::attachAhead(banco);
+        app::showLoginFirst();
+    } else {
+        app::createInstances();
+        app::reportFirstPaintIfAsked();
+        FRusuario->show();
+    }
+    const int code = application.exec();
+    db::fb::dropAhead();
+    return code;
 }

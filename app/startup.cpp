@@ -5,6 +5,7 @@
 #include "backup/backup.h"
 #include "data/datamodule.h"
 #include "dialogs/mensagens.h"
+#include "platform/encerrar.h"
 #include "platform/userlocale.h"
 #include "receipts/consultarec.h"
 #include "receipts/recibo.h"
@@ -20,8 +21,12 @@
 #include "widgets/mainform.h"
 #include "widgets/step.h"
 
+#include <QFile>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace app {
 
@@ -52,9 +57,12 @@ static void create(T*& instance) {
     instance = new T;
 }
 
-void createInstances() {
+static void createLoginWindow() {
     create(FRusuario);
     widgets::setMainForm(FRusuario);
+}
+
+static void createOtherInstances() {
     create(FRprincipal);
     create(frmBackup);
     create(Datamodule1);
@@ -77,6 +85,18 @@ void createInstances() {
     create(FRmensagem1);
     create(FRconsultaemitente);
     create(FRcadusuarios);
+}
+
+void createInstances() {
+    createLoginWindow();
+    createOtherInstances();
+}
+
+void showLoginFirst() {
+    createLoginWindow();
+    reportFirstPaintIfAsked();
+    FRusuario->lerContasAposPintar(createOtherInstances);
+    FRusuario->show();
 }
 
 template <typename T>
@@ -109,6 +129,41 @@ void destroyInstances() {
     destroy(FRprincipal);
     destroy(FRusuario);
     destroy(Datamodule1);
+}
+
+namespace {
+// The paint event reaches the filter before the window handles it; the
+// queued step runs once the painted window has been handed to the screen.
+class ReportAfterPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            QTimer::singleShot(0, this, [] {
+                std::printf("pintada %ld\n", peakKb());
+                std::fflush(stdout);
+                FRusuario->concluirInicio();
+                platform::terminarAplicacao();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static long peakKb() {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        return 0;
+    }
+    bool reported_ = false;
+};
+}  // namespace
+
+void reportFirstPaintIfAsked() {
+    if (qEnvironmentVariableIsSet("PRAVOLIN_REPORT_FIRST_PAINT")) FRusuario->installEventFilter(new ReportAfterPaint(FRusuario));
 }
 
 }  // namespace app

@@ -16,7 +16,18 @@ void prepareApplication();
 // Creates the data module and every window, once each and hidden, in their
 // fixed order; the login window, created first, is the main form.
 void createInstances();
+// The program's start with a database that is there: the login window is
+// created and shown first; the data module and the other windows follow, in
+// their fixed order, once it has been painted, and then it reads its accounts.
+void showLoginFirst();
 // Destroys them again, the data module last (tests).
 void destroyInstances();
+// With PRAVOLIN_REPORT_FIRST_PAINT set (the start-up benchmark), the program
+// writes "pintada" and its peak memory in KB to its standard output once the
+// login window's first paint has been handled, then finishes its start and
+// ends as its "X" ends it; without the variable nothing is installed. It never
+// ends in the middle of the start: the database engine may be at work in
+// another thread, and its shared lock memory must not be left locked.
+void reportFirstPaintIfAsked();
 
 }  // namespace app

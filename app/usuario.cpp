@@ -13,6 +13,7 @@
 #include "widgets/textbox.h"
 
 #include <QLabel>
+#include <QTimer>
 
 TFRusuario* FRusuario = nullptr;
 
@@ -108,6 +109,35 @@ void TFRusuario::FormShow() {
     EDusuario->setReadOnly(false);
     EDsenha->setReadOnly(false);
     EDusuario->setFocus(Qt::OtherFocusReason);
+    if (adiar_) {
+        adiar_ = false;
+        return;
+    }
+    lerContas();
+}
+
+void TFRusuario::lerContasAposPintar(std::function<void()> antes) {
+    adiar_ = true;
+    pendente_ = [this, antes = std::move(antes)] {
+        if (antes) antes();
+        lerContas();
+    };
+}
+
+void TFRusuario::paintEvent(QPaintEvent* event) {
+    Form::paintEvent(event);
+    // Queued, so that the painted window reaches the screen first.
+    if (pendente_) QTimer::singleShot(0, this, [this] { runStep([this] { concluirInicio(); }); });
+}
+
+void TFRusuario::concluirInicio() {
+    if (!pendente_) return;
+    const std::function<void()> passo = std::move(pendente_);
+    pendente_ = nullptr;
+    passo();
+}
+
+void TFRusuario::lerContas() {
     db::Query* usuarios = Datamodule1->Usuarios;
     usuarios->close();
     usuarios->setSql({QStringLiteral("SELECT * FROM USUARIO"), QStringLiteral("ORDER BY CODIGO desc")});
@@ -119,9 +149,13 @@ void TFRusuario::FormShow() {
     }
 }
 
-void TFRusuario::EDusuarioExit() { Datamodule1->Usuarios->locate(QStringLiteral("USUARIO"), EDusuario->text()); }
+void TFRusuario::EDusuarioExit() {
+    concluirInicio();
+    Datamodule1->Usuarios->locate(QStringLiteral("USUARIO"), EDusuario->text());
+}
 
 void TFRusuario::acessar() {
+    concluirInicio();
     db::Query* usuarios = Datamodule1->Usuarios;
     if (usuarios->fieldByName(QStringLiteral("USUARIO")).asString() == EDusuario->text() && senhaConfere(EDsenha->text())) {
         FRprincipal->showModal();

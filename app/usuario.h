@@ -2,6 +2,8 @@
 #include "data/settings.h"
 #include "widgets/form.h"
 
+#include <functional>
+
 class QLabel;
 namespace widgets {
 class TextBox;
@@ -26,12 +28,23 @@ public:
     widgets::PanelButton* BTsair;
 
     void acessar();
+    // The program's own start: `antes` (the other windows' creation) and the
+    // reading of the accounts run just after the window's first paint rather
+    // than before it, so that the window shows while the database opens. A
+    // step that needs the accounts earlier runs them first.
+    void lerContasAposPintar(std::function<void()> antes);
+    // Runs now what lerContasAposPintar left for after the paint, if it has not run.
+    void concluirInicio();
 
 protected:
     void FormShow() override;
     void FormClose() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The database part of showing: the account of the highest CODIGO, and
+    // the boxes emptied when it is not the one of the settings.
+    void lerContas();
     void EDusuarioExit();
     void EDsenhaExit() { acessar(); }
     void BTacessarClick() { acessar(); }
@@ -41,6 +54,8 @@ private:
     void guardarHash(const QString& typed);
 
     data::Settings settings_;
+    bool adiar_ = false;
+    std::function<void()> pendente_;
 };
 
 extern TFRusuario* FRusuario;

@@ -9,6 +9,8 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <future>
+#include <optional>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -187,7 +189,58 @@ static IAttachment* openDatabase(const AttachParams& target, bool createIt) {
     }
 }
 
-IAttachment* attach(const AttachParams& target) { return openDatabase(target, false); }
+namespace {
+
+bool sameTarget(const AttachParams& a, const AttachParams& b) {
+    return a.database == b.database && a.user == b.user && a.password == b.password && a.charset == b.charset;
+}
+
+// The attachment started by attachAhead, until attach() or dropAhead()
+// takes it; touched by the thread that called attachAhead only.
+struct Ahead {
+    AttachParams target;
+    std::future<IAttachment*> attachment;
+};
+std::optional<Ahead> ahead;
+
+}  // namespace
+
+void attachAhead(const AttachParams& target) {
+    if (ahead) return;
+    // The library and the C library's character set are set up here: setlocale
+    // is not safe beside another thread.
+    master();
+    utf8FileNames();
+    ahead.emplace(Ahead{target, std::async(std::launch::async, [target]() -> IAttachment* {
+                      try {
+                          return openDatabase(target, false);
+                      } catch (...) {
+                          return nullptr;
+                      }
+                  })});
+}
+
+void dropAhead() {
+    if (!ahead) return;
+    IAttachment* unused = ahead->attachment.get();
+    ahead.reset();
+    if (!unused) return;
+    Status st;
+    try {
+        unused->detach(&st);
+    } catch (const FbException&) {
+        unused->release();
+    }
+}
+
+IAttachment* attach(const AttachParams& target) {
+    if (ahead && sameTarget(ahead->target, target)) {
+        IAttachment* early = ahead->attachment.get();
+        ahead.reset();
+        if (early) return early;
+    }
+    return openDatabase(target, false);
+}
 IAttachment* create(const AttachParams& target) { return openDatabase(target, true); }
 
 }  // namespace db::fb

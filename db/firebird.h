@@ -36,6 +36,17 @@ struct AttachParams {
 Firebird::IXpbBuilder* buildDpb(Firebird::ThrowStatusWrapper* st, const AttachParams& target, int pageSize = 0);
 // Attaches to the database; a file path is first checked by checkDatabaseFile.
 Firebird::IAttachment* attach(const AttachParams& target);
+// Starts attaching to `target` in a thread of its own, so that the engine's
+// first start in this process (its plugins and character sets, and the ICU
+// libraries it looks for under some two thousand file names) runs beside the
+// program's own start. The next attach() to the same database with the same
+// account takes that attachment, waiting for it if need be; when the early
+// attach failed, attach() tries again and reports its own error.
+void attachAhead(const AttachParams& target);
+// Waits for an attachment started by attachAhead that no attach() took, and
+// detaches it. A program that starts one calls this before it returns from
+// main: at exit the engine shuts down before the program's statics go.
+void dropAhead();
 // Refuses (db::Error) a database file whose header page is not one this
 // engine can open: not a header, an unknown structure version, an impossible
 // page size, a size that is not whole pages, impossible header values. A

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <charconv>
@@ -182,6 +183,7 @@ int recibo(const QStringList& args) {
     if (!email)
         if (const QString recusa = platform::refuseTarget(destino); !recusa.isEmpty()) return falha(recusa);
 
+    reporting::Report layout(impressao::modelo(folha));
     TDatamodule1* dm = dadosDoPrograma();
     db::Query recibos;
     recibos.setDatabase(dm->Base);
@@ -198,7 +200,6 @@ int recibo(const QStringList& args) {
     if (const QString aviso = impressao::avisoEmitente(recibo); !aviso.isEmpty())
         err() << "pravolin-cli: aviso: " << aviso << Qt::endl;
 
-    reporting::Report layout(impressao::modelo(folha));
     impressao::preencher(layout, folha, recibo);
     const reporting::PreparedReport& paginas = layout.prepare();
     if (email) {
@@ -321,9 +322,15 @@ int main(int argc, char** argv) {
             if (type == QtCriticalMsg || type == QtFatalMsg) err() << message << Qt::endl;
         });
         application = std::make_unique<QApplication>(argc, argv);
+        // The database opens beside the fonts' and the layout's preparation;
+        // a file that is not there is left to the command to report.
+        const db::fb::AttachParams banco = data::attachParams(data::readSettings());
+        if (!banco.embedded() || QFileInfo::exists(banco.database)) db::fb::attachAhead(banco);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // Before the application and the engine go.
+    const auto dropAhead = qScopeGuard([] { db::fb::dropAhead(); });
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     try {

@@ -6,6 +6,7 @@
 #include "support/testenv.h"
 
 #include "app/principal.h"
+#include "app/startup.h"
 #include "app/usuario.h"
 #include "data/datamodule.h"
 #include "data/senha.h"
@@ -14,6 +15,7 @@
 #include "widgets/textbox.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 using testenv::pressKey;
 using testenv::typeText;
@@ -362,6 +364,52 @@ private slots:
         // Closing it is all that is left, and it ends the program.
         QTest::mouseClick(FRusuario->BTsair, Qt::LeftButton);
         QCOMPARE(ends->terminar, 1);
+    }
+
+    // The program's own start: the login window shows first, the other
+    // windows and the data module follow its first paint, and then the
+    // accounts are read with the same outcome as when they are read on showing.
+    void inicioDoPrograma_data() {
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<QString>("shownUser");
+        QTest::addColumn<QString>("shownPassword");
+        QTest::newRow("a conta das configurações") << QStringList() << "veruzo" << "veruzo";
+        QTest::newRow("conta mais alta com outro nome: caixas vazias") << QStringList{"2|ana|abc123"} << "" << "";
+    }
+
+    void inicioDoPrograma() {
+        QFETCH(QStringList, accounts);
+        QFETCH(QString, shownUser);
+        QFETCH(QString, shownPassword);
+        for (const QString& a : accounts) addAccount(sandbox->databasePath(), a);
+        testenv::ErrorBoxCatcher errors;
+        app::showLoginFirst();
+        const auto destroy = qScopeGuard([] { app::destroyInstances(); });
+        // Nothing but the login window before its paint.
+        QVERIFY(FRusuario->isVisible());
+        QCOMPARE(Datamodule1, nullptr);
+        QCOMPARE(FRprincipal, nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(FRusuario));
+        QTRY_VERIFY(Datamodule1 && Datamodule1->Usuarios->isOpen());
+        QVERIFY(FRprincipal);
+        QCOMPARE(FRusuario->EDusuario->text(), shownUser);
+        QCOMPARE(FRusuario->EDsenha->text(), shownPassword);
+        QCOMPARE(errors.texts(), QStringList());
+    }
+
+    // A click on "Acessar Sistema" that comes before the paint finishes the
+    // start first, then logs in.
+    void acessoAntesDaPintura() {
+        testenv::ErrorBoxCatcher errors;
+        MainWindowVisit visit;
+        auto script = closeMainWindow(&visit);
+        app::showLoginFirst();
+        const auto destroy = qScopeGuard([] { app::destroyInstances(); });
+        FRusuario->acessar();
+        QCOMPARE(script->seen(), QStringList({"FRprincipal"}));
+        QCOMPARE(ends->encerrar, 1);
+        QVERIFY(!FRusuario->isVisible());
+        QCOMPARE(errors.texts(), QStringList());
     }
 };
 

@@ -1,0 +1,156 @@
+// Start-up as whole processes, each beside its floor in the same run, in turn
+// (floor, program, floor, program ...) so that a drift of the machine's speed
+// touches both: `pravolin-cli recibo 1 --folha 1 --pdf` against a Qt program
+// writing one PDF page (piso_pdf), and the program's start to its login window
+// painted against a bare frameless window (piso_janela). The command line:
+// wall time from the start of the process to its end, and its peak resident
+// memory as the kernel accounts it. The windows: from the start of the
+// process to the line "pintada KB" that PRAVOLIN_REPORT_FIRST_PAINT makes
+// them write once their first paint has been handled, and the peak memory
+// they report in it; the rest of their run is not counted. Goals: the command line under 2x its floor, the login
+// window within 1.5x its floor.
+#include "benchsupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 15;
+
+struct Run {
+    double ms = 0;
+    double peakMb = 0;
+    int status = -1;
+};
+
+// Starts the command with its output thrown away, or read up to the line
+// "pintada KB" when `untilPainted`, and waits for its end.
+Run runProcess(const QStringList& command, bool untilPainted) {
+    std::vector<QByteArray> bytes;
+    for (const QString& a : command) bytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) argv.push_back(b.data());
+    argv.push_back(nullptr);
+    int out[2] = {-1, -1};
+    if (untilPainted && pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (untilPainted) {
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Run run;
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (untilPainted) {
+        close(out[1]);
+        QByteArray text;
+        char buf[256];
+        bool painted = false;
+        for (ssize_t n; started && (n = read(out[0], buf, sizeof buf)) > 0;) {
+            text.append(buf, n);
+            if (!painted && text.contains('\n') && text.startsWith("pintada ")) {
+                painted = true;
+                run.ms = clock.nsecsElapsed() / 1e6;
+                run.peakMb = text.mid(8, text.indexOf('\n') - 8).toLong() / 1024.0;
+            }
+        }
+        close(out[0]);
+        if (!painted) run.ms = 0;
+    }
+    if (started) {
+        rusage usage{};
+        int status = 0;
+        wait4(pid, &status, 0, &usage);
+        if (!untilPainted) {
+            run.ms = clock.nsecsElapsed() / 1e6;
+            run.peakMb = usage.ru_maxrss / 1024.0;
+        }
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (run.ms == 0 && run.status == 0) run.status = -2;  // never reported its paint
+    }
+    return run;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Runs the floor and the program in turn, after one run of each not counted,
+// and prints both with the ratio (the median of the ratios of each pair).
+bool compare(const char* what, const QStringList& program, const char* floorName, const QStringList& floor, bool untilPainted) {
+    for (const QStringList& c : {floor, program})
+        if (const Run r = runProcess(c, untilPainted); r.status != 0) {
+            std::printf("%s: %s ended with %d\n", what, qPrintable(c.join(' ')), r.status);
+            return false;
+        }
+    std::vector<double> ms, mb, floorMs, floorMb, ratios;
+    for (int i = 0; i < kRuns; ++i) {
+        const Run f = runProcess(floor, untilPainted);
+        const Run p = runProcess(program, untilPainted);
+        if (f.status != 0 || p.status != 0) {
+            std::printf("%s: a run ended with %d / %d\n", what, f.status, p.status);
+            return false;
+        }
+        floorMs.push_back(f.ms);
+        floorMb.push_back(f.peakMb);
+        ms.push_back(p.ms);
+        mb.push_back(p.peakMb);
+        ratios.push_back(p.ms / f.ms);
+    }
+    const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
+    const auto [flo, fhi] = std::minmax_element(floorMs.begin(), floorMs.end());
+    std::printf("%s: median %.0f ms (%.0f-%.0f), peak %.1f MB | floor, %s: %.0f ms (%.0f-%.0f), %.1f MB | ratio %.2f\n", what,
+                median(ms), *lo, *hi, median(mb), floorName, median(floorMs), *flo, *fhi, median(floorMb), median(ratios));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    bench::useHome(home);
+    qputenv("PRAVOLIN_REPORT_FIRST_PAINT", "1");
+    // Lock files of its own: nothing these runs do reaches other users of the engine.
+    QDir().mkpath(home.filePath(QStringLiteral("firebird-lock")));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(home.filePath(QStringLiteral("firebird-lock"))));
+    QCoreApplication application(argc, argv);
+    // A database of 1,000 receipts; the command line exports the first.
+    if (!bench::makeDatabase([](db::Connection* base) { bench::fillReceipts(base, 1000); })) {
+        std::printf("could not make the database\n");
+        return 1;
+    }
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString pdf = home.filePath(QStringLiteral("recibo.pdf"));
+    std::printf("%d runs of each, in turn, after one not counted; wall time of the whole process\n", kRuns);
+    const bool ok =
+        compare("pravolin-cli recibo 1 --folha 1 --pdf",
+                {QStringLiteral(PRAVOLIN_CLI), QStringLiteral("recibo"), QStringLiteral("1"), QStringLiteral("--folha"),
+                 QStringLiteral("1"), QStringLiteral("--pdf"), pdf},
+                "a Qt program writing one PDF page", {dir + QStringLiteral("/piso_pdf"), home.filePath(QStringLiteral("piso.pdf"))}, false) &&
+        compare("start to the login window painted", {QStringLiteral(PRAVOLIN)}, "a bare frameless window",
+                {dir + QStringLiteral("/piso_janela")}, true);
+    return ok ? 0 : 1;
+}
