@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QLocale>
 #include <array>
+#include <functional>
+#include <utility>
 #include <unordered_map>
 
 namespace reporting {
@@ -25,6 +27,16 @@ public:
 
     const PreparedReport& prepare();
     const PreparedReport& prepared() const { return prepared_; }
+    // The pages of the last run, handed over: the engine keeps none.
+    PreparedReport takePrepared() { return std::exchange(prepared_, PreparedReport()); }
+
+    // Told of each page as soon as it is complete, in order, instead of the
+    // pages being kept: a writer that streams them out holds one page at a
+    // time. Answering false stops the run. An empty function keeps the pages.
+    using PageSink = std::function<bool(const PreparedPage& page)>;
+    void setPageSink(PageSink sink) { sink_ = std::move(sink); }
+    // Pages made by the last run, kept or handed to the sink.
+    int pagesMade() const { return pagesMade_; }
 
 private:
     // Amounts are summed in whole cents so that a total over many rows stays
@@ -59,8 +71,19 @@ private:
         QHash<QString, double> widths;
         std::vector<std::vector<Segment>> lines;  // the template's text, read into segments
         std::array<double, u':' - u',' + 1> advances{};  // of ",-./0-9:", measured with the font
+        std::array<double, 256> latin1{};  // advances of Latin-1 characters, measured when first met (0: not yet)
         double width(const QString& text);
+        // The width of a text as the sum of its characters' advances: equal to
+        // the width with kerning off, and never below it for the fonts we
+        // print; enough to tell whether a text stays inside its view.
+        double sumOfAdvances(const QString& text);
     };
+    // The styles of a view's items in the page list, registered once per run.
+    struct ViewStyles {
+        int text = -1, fill = -1, line = -1, picture = -1, shape = -1;
+    };
+    ViewStyles& viewStyles(const View& view) { return viewStyles_[&view]; }
+    void endPage();
     MemoLayout& memoLayout(const View& view);
     void printBand(const Band& band, double bandLeft, double top);
     void newPage();
@@ -78,6 +101,11 @@ private:
     QList<Sum> sums_;
     std::unordered_map<const View*, MemoLayout> memoLayouts_;
     mutable QHash<QDate, QString> dateTexts_;
+    std::unordered_map<const View*, ViewStyles> viewStyles_;
+    PageSink sink_;
+    bool pageOpen_ = false;
+    bool stopped_ = false;
+    int pagesMade_ = 0;
 };
 
 // Splits one line of a memo at blanks so that every piece fits `width`; a
