@@ -58,36 +58,45 @@ Opened openTodos() {
     auto* dm = new TDatamodule1;
     Datamodule1 = dm;
     dm->DataModuleCreate();
+    // Connected, as after the login: the first preparation does not pay for the attach.
+    dm->Base->open();
     return {dm, std::make_unique<periodo::Relatorio>(periodo::Tipo::Todos, dm->Base, dm->Tra, dm)};
 }
 
 // ------------------------------------------------------------------ children
 
-// Preparing four times in this fresh process: the first run, then the others.
+// Preparing four times in this fresh process: the first run, then the others;
+// then the query walked alone.
 int prepareRuns() {
     Opened o = openTodos();
     QElapsedTimer clock;
-    clock.start();
-    o.todos->abrir(kFrom, kTo);
-    int rows = 0;
-    for (o.todos->fdsEvento.first(); !o.todos->fdsEvento.eof(); o.todos->fdsEvento.next()) {
-        bool found = false;
-        o.todos->fdsEvento.field(QStringLiteral("VALOR"), &found);
-        ++rows;
-    }
-    const double walk = clock.nsecsElapsed() / 1e6;
     QList<double> runs;
     qint64 bytes = 0;
     int pages = 0;
+    QList<double> opens;
     for (int run = 0; run < 4; ++run) {
         clock.restart();
         o.todos->abrir(kFrom, kTo);
+        opens << clock.nsecsElapsed() / 1e6;
         const reporting::PreparedReport& r = o.todos->rptEvento.prepare();
         runs << clock.nsecsElapsed() / 1e6;
         bytes = r.pages.encodedBytes();
         pages = int(r.pages.size());
     }
-    std::printf("RESULT walk=%.0f first=%.0f later=%.0f pages=%d bytes=%lld rows=%d peak=%.1f\n", walk, runs.first(),
+    // The floor: the same query opened and walked alone, after the runs.
+    clock.restart();
+    o.todos->abrir(kFrom, kTo);
+    int rows = 0;
+    reporting::RowSource& source = o.todos->fdsEvento;
+    QList<int> fields;
+    for (const char* name : {"TIPO", "ID_RECIBO", "DATA", "EMITENTE", "VALOR"})
+        fields << source.fieldIndex(QString::fromLatin1(name));
+    for (source.first(); !source.eof(); source.next()) {
+        for (int f : fields) source.fieldAt(f);
+        ++rows;
+    }
+    const double walk = clock.nsecsElapsed() / 1e6;
+    std::printf("RESULT open=%.0f walk=%.0f first=%.0f later=%.0f pages=%d bytes=%lld rows=%d peak=%.1f\n", opens.first(), walk, runs.first(),
                 median(runs.mid(1)), pages, qlonglong(bytes), rows, bench::peakKb() / 1024.0);
     return 0;
 }
@@ -149,29 +158,7 @@ int floorRun(const QString& pdf, bool fromMemory) {
         QLocale l(QLocale::Portuguese, QLocale::Brazil);
         return l.toString(v, 'f', 2);
     };
-    struct Row {
-        QString tipo, id, data, nome, valor;
-        double value;
-    };
-    auto readRow = [&]() {
-        const double v = rows.fieldAt(iValor).toDouble();
-        return Row{rows.fieldAt(iTipo).toString(), rows.fieldAt(iId).toString(),
-                   locale.toString(rows.fieldAt(iData).toDate(), QLocale::ShortFormat), rows.fieldAt(iNome).toString(),
-                   money(v), v};
-    };
-    // For the export line the rows are read first, as the prepared pages are.
-    QList<Row> kept;
-    if (fromMemory) {
-        for (rows.first(); !rows.eof(); rows.next()) kept << readRow();
-        clock.restart();
-    }
-
     const double mm = 96 / 25.4;
-    QPdfWriter writer(pdf);
-    writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter p(&writer);
-    p.scale(1200 / 96.0, 1200 / 96.0);
     auto font = [](const char* family, int px, bool bold) {
         QFont f(QString::fromLatin1(family));
         f.setPixelSize(px);
@@ -180,9 +167,45 @@ int floorRun(const QString& pdf, bool fromMemory) {
         f.setKerning(false);
         return f;
     };
-    const QFont title = font("Arial", 21, true), caption = font("Arial", 13, true), cell = font("Tahoma", 11, false);
+    const QFont cell = font("Tahoma", 11, false);
+    const QFontMetricsF cellMetrics(cell);
+    // A row: its five texts and where each starts, in engine pixels from the
+    // page's left edge (centred, centred, centred, left, right).
+    struct Row {
+        QString texts[5];
+        double x[5];
+        double value;
+    };
+    auto readRow = [&]() {
+        const double v = rows.fieldAt(iValor).toDouble();
+        Row r{{rows.fieldAt(iTipo).toString(), rows.fieldAt(iId).toString(),
+               locale.toString(rows.fieldAt(iData).toDate(), QLocale::ShortFormat), rows.fieldAt(iNome).toString(), money(v)},
+              {},
+              v};
+        const double lefts[] = {1, 27, 46, 66, 169}, widths[] = {25, 18, 19, 103, 27};
+        for (int i = 0; i < 5; ++i) {
+            const double left = (5 + lefts[i]) * mm, width = widths[i] * mm;
+            const double w = i == 3 ? 0 : cellMetrics.horizontalAdvance(r.texts[i]);
+            r.x[i] = i == 3 ? left + 2 : i == 4 ? left + width - 2 - w : left + (width - w) / 2;
+        }
+        return r;
+    };
+    // For the export line the rows are read and laid out first, as the
+    // prepared pages are.
+    QList<Row> kept;
+    if (fromMemory) {
+        for (rows.first(); !rows.eof(); rows.next()) kept << readRow();
+        clock.restart();
+    }
+
+    QPdfWriter writer(pdf);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter p(&writer);
+    p.scale(1200 / 96.0, 1200 / 96.0);
+    const QFont title = font("Arial", 21, true), caption = font("Arial", 13, true);
     const QFont foot = font("Segoe UI", 11, false), total = font("Arial", 11, false);
-    const QFontMetricsF cellMetrics(cell), captionMetrics(caption), titleMetrics(title), totalMetrics(total), footMetrics(foot);
+    const QFontMetricsF captionMetrics(caption), titleMetrics(title), totalMetrics(total), footMetrics(foot);
     std::optional<QFont> current;
     std::optional<QColor> pen;
     auto text = [&](const QFont& f, const QFontMetricsF& fm, const QColor& c, double xMm, double yPx, double wMm,
@@ -227,17 +250,10 @@ int floorRun(const QString& pdf, bool fromMemory) {
             y = 10 * mm;
             header();
         }
-        auto centred = [&](double x, double w, const QString& s) {
-            if (current != cell) p.setFont(cell), current = cell;
-            if (pen != black) p.setPen(black), pen = black;
-            const double left = (5 + x) * mm;
-            p.drawText(QPointF(left + (w * mm - cellMetrics.horizontalAdvance(s)) / 2, y + 1 + cellMetrics.ascent()), s);
-        };
-        centred(1, 25, r.tipo);
-        centred(27, 18, r.id);
-        centred(46, 19, r.data);
-        text(cell, cellMetrics, black, 66, y, 103, r.nome, 0);
-        text(cell, cellMetrics, black, 169, y, 27, r.valor, 1);
+        if (current != cell) p.setFont(cell), current = cell;
+        if (pen != black) p.setPen(black), pen = black;
+        for (int i = 0; i < 5; ++i)
+            if (!r.texts[i].isEmpty()) p.drawText(QPointF(r.x[i], y + 1 + cellMetrics.ascent()), r.texts[i]);
         cents += qRound64(r.value * 100);
         ++count;
         y += 4 * mm;

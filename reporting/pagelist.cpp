@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -79,19 +80,57 @@ struct PageList::Store {
     double widthMm = 210, heightMm = 297;
     quint64 itemCount = 0;
     QByteArray items;
+    QByteArray blob;  // the page as stored, made at its end
     std::vector<double> values;
-    QHash<quint64, quint32> valueIndex;
 
+    // The page's numbers are found again through an open-addressed table
+    // whose buckets are stamped with the page they belong to, so that a new
+    // page starts with an empty table without clearing it.
+    struct Slot {
+        quint64 bits = 0;
+        quint32 index = 0;
+        quint32 page = 0;
+    };
+    std::vector<Slot> buckets = std::vector<Slot>(1024);
+    quint32 pageStamp = 0;
+
+    quint32 indexOf(quint64 bits)
+    {
+        const size_t mask = buckets.size() - 1;
+        for (size_t at = size_t((bits * 0x9E3779B97F4A7C15ull) >> 40) & mask;; at = (at + 1) & mask) {
+            Slot& slot = buckets[at];
+            if (slot.page != pageStamp) {
+                slot = {bits, quint32(values.size()), pageStamp};
+                double v;
+                std::memcpy(&v, &bits, sizeof v);
+                values.push_back(v);
+                if (values.size() * 2 > buckets.size())
+                    grow();
+                return quint32(values.size() - 1);
+            }
+            if (slot.bits == bits)
+                return slot.index;
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> old(buckets.size() * 2);
+        old.swap(buckets);
+        const size_t mask = buckets.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.page != pageStamp)
+                continue;
+            size_t at = size_t((slot.bits * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+            while (buckets[at].page == pageStamp)
+                at = (at + 1) & mask;
+            buckets[at] = slot;
+        }
+    }
     void value(double v)
     {
         quint64 bits;
         std::memcpy(&bits, &v, sizeof bits);
-        auto it = valueIndex.constFind(bits);
-        if (it == valueIndex.constEnd()) {
-            it = valueIndex.insert(bits, quint32(values.size()));
-            values.push_back(v);
-        }
-        putVarint(items, *it);
+        putVarint(items, indexOf(bits));
     }
     void rect(const QRectF& r)
     {
@@ -146,14 +185,16 @@ struct PageList::Store {
         widthMm = wMm;
         heightMm = hMm;
         itemCount = 0;
-        items.clear();
+        items.resize(0);  // unlike clear(), keeps the room of the page before
         values.clear();
-        valueIndex.clear();
+        if (++pageStamp == 0) {  // after four billion pages the stamps start again
+            std::fill(buckets.begin(), buckets.end(), Slot());
+            pageStamp = 1;
+        }
     }
     void finish()
     {
-        QByteArray blob;
-        blob.reserve(items.size() + qsizetype(values.size() * sizeof(double)) + 16);
+        blob.resize(0);
         putVarint(blob, itemCount);
         putVarint(blob, values.size());
         blob.append(reinterpret_cast<const char*>(values.data()), qsizetype(values.size() * sizeof(double)));

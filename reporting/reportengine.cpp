@@ -348,6 +348,8 @@ ReportEngine::MemoLayout& ReportEngine::memoLayout(const View& view)
     MemoLayout layout;
     layout.font = fontOf(view.font);
     layout.metrics = QFontMetricsF(layout.font);
+    layout.ascent = layout.metrics.ascent();
+    layout.height = layout.metrics.height();
     for (char16_t c = u','; c <= u':'; ++c)
         layout.advances[c - u','] = layout.metrics.horizontalAdvance(QChar(c));
     // The text is split into literal parts and bracketed expressions once;
@@ -416,9 +418,11 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
 {
     PageList& pages = prepared_.pages;
     const double bandWidth = page_->bandWidthPx();
-    for (const auto& vp : band.views) {
-        const View& view = *vp;
-        ViewStyles& styles = viewStyles(view);
+    std::vector<ViewStyles>& bandStyles = bandStyles_[&band];
+    bandStyles.resize(band.views.size());
+    for (size_t v = 0; v < band.views.size(); ++v) {
+        const View& view = *band.views[v];
+        ViewStyles& styles = bandStyles[v];
         // A style holds what stays the same from row to row; the view's
         // name goes with every item, as the preview and the tests find them by it.
         auto styleOf = [&](int& cached, DrawItem::Kind kind, auto fill) {
@@ -433,7 +437,8 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
         };
         QRectF r(bandLeft + view.left, bandTop + view.top, view.width, view.height);
 
-        QStringList lines;
+        QStringList& lines = lines_;  // kept from view to view, so that a row allocates no list
+        lines.clear();
         MemoLayout* memo = view.isMemo() ? &memoLayout(view) : nullptr;
         if (memo) {
             if (view.literalText)
@@ -456,45 +461,54 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
 
         if (memo) {
             const double inner = r.width() - 4;
-            const auto layOut = [&](const QFontMetricsF& fm) {
-                QStringList laid;
-                if (view.wordWrap && !view.autoWidth)
-                    for (const QString& l : lines)
-                        laid << wrapLine(l, fm, inner);
-                else
-                    laid = lines;
-                return laid;
+            // Most memos hold one line that is not wrapped: `lines` is laid
+            // out as it is, without another list.
+            const bool wraps = view.wordWrap && !view.autoWidth;
+            const auto layOut = [&](const QFontMetricsF& fm, QStringList& laid) {
+                laid.clear();
+                for (const QString& l : lines)
+                    laid << wrapLine(l, fm, inner);
             };
-            const auto height = [&](const QFontMetricsF& fm, qsizetype count) {
-                return count == 0 ? 0.0 : double(count) * (fm.height() + 2) - 2;
+            const auto height = [&](double lineHeight, qsizetype count) {
+                return count == 0 ? 0.0 : double(count) * (lineHeight + 2) - 2;
             };
-            QStringList laid = layOut(memo->metrics);
+            QStringList wrapped;
+            if (wraps)
+                layOut(memo->metrics, wrapped);
+            const QStringList* laid = wraps ? &wrapped : &lines;
             // A view that must show its whole text: a pixel smaller at a time
             // until every line is inside the view.
-            QFont font = memo->font;
+            std::optional<QFont> shrunkFont;
             std::optional<QFontMetricsF> shrunk;
             const double room = r.height() - (view.vAlign == VAlign::Top ? 1 : 0);
             for (int px = view.font.height - 1; px >= view.shrinkToFit && view.shrinkToFit > 0
-                                                && height(shrunk ? *shrunk : memo->metrics, laid.size()) > room;
+                                                && height(shrunk ? shrunk->height() : memo->height, laid->size()) > room;
                  --px) {
-                font.setPixelSize(px);
-                shrunk.emplace(font);
-                laid = layOut(*shrunk);
+                if (!shrunkFont)
+                    shrunkFont = memo->font;
+                shrunkFont->setPixelSize(px);
+                shrunk.emplace(*shrunkFont);
+                if (wraps) {
+                    layOut(*shrunk, wrapped);
+                    laid = &wrapped;
+                }
             }
             const QFontMetricsF& fm = shrunk ? *shrunk : memo->metrics;
+            const double ascent = shrunk ? fm.ascent() : memo->ascent;
+            const double lineHeight = shrunk ? fm.height() : memo->height;
             const auto makeText = [&](DrawItem& d) {
-                d.font = font;
+                d.font = shrunkFont ? *shrunkFont : memo->font;
                 d.color = view.font.color;
             };
             int shrunkStyle = -1;
             const int textStyle = shrunk ? styleOf(shrunkStyle, DrawItem::Kind::Text, makeText)
                                          : styleOf(styles.text, DrawItem::Kind::Text, makeText);
-            const double step = fm.height() + 2;
-            const double total = height(fm, laid.size());
+            const double step = lineHeight + 2;
+            const double total = height(lineHeight, laid->size());
             double y = r.top() + 1;
             if (view.vAlign == VAlign::Center)
                 y = r.top() + (r.height() - total) / 2;
-            for (const QString& l : laid) {
+            for (const QString& l : *laid) {
                 if (y >= r.bottom())
                     break;  // cut off at the view's bottom edge
                 if (!l.isEmpty()) {
@@ -510,8 +524,8 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                     // A pixel to spare on the right: widths measured apart
                     // from the text may differ from its drawing by a hair.
                     const bool inside = x >= r.left() && x + w <= r.right() - 1 && y >= r.top()
-                                        && y + fm.height() <= r.bottom();
-                    pages.addText(textStyle, r, QPointF(x, y + fm.ascent()), l, !inside);
+                                        && y + lineHeight <= r.bottom();
+                    pages.addText(textStyle, r, QPointF(x, y + ascent), l, !inside);
                 }
                 y += step;
             }
@@ -554,7 +568,7 @@ const PreparedReport& ReportEngine::prepare()
     prepared_ = PreparedReport();
     sums_.clear();
     memoLayouts_.clear();  // the application may have changed a view since the last run
-    viewStyles_.clear();
+    bandStyles_.clear();
     dateTexts_.clear();
     pageOpen_ = false;
     stopped_ = false;

@@ -68,6 +68,7 @@ private:
     struct MemoLayout {
         QFont font;
         QFontMetricsF metrics{QFont()};
+        double ascent = 0, height = 0;  // of metrics, read once: each reading takes the font database's lock
         QHash<QString, double> widths;
         std::vector<std::vector<Segment>> lines;  // the template's text, read into segments
         std::array<double, u':' - u',' + 1> advances{};  // of ",-./0-9:", measured with the font
@@ -82,7 +83,6 @@ private:
     struct ViewStyles {
         int text = -1, fill = -1, line = -1, picture = -1, shape = -1;
     };
-    ViewStyles& viewStyles(const View& view) { return viewStyles_[&view]; }
     void endPage();
     MemoLayout& memoLayout(const View& view);
     void printBand(const Band& band, double bandLeft, double top);
@@ -101,8 +101,9 @@ private:
     QList<Sum> sums_;
     std::unordered_map<const View*, MemoLayout> memoLayouts_;
     mutable QHash<QDate, QString> dateTexts_;
-    std::unordered_map<const View*, ViewStyles> viewStyles_;
+    std::unordered_map<const Band*, std::vector<ViewStyles>> bandStyles_;  // by view, in band order
     PageSink sink_;
+    QStringList lines_;  // the texts of the memo being printed
     bool pageOpen_ = false;
     bool stopped_ = false;
     int pagesMade_ = 0;
