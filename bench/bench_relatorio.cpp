@@ -406,6 +406,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known, also into a file
     QTemporaryDir home;
     bench::useHome(home);
     app::Application application(argc, argv);  // the settings and the schema need it
