@@ -374,19 +374,31 @@ ReportEngine::MemoLayout& ReportEngine::memoLayout(const View& view)
     return memoLayouts_.emplace(&view, std::move(layout)).first->second;
 }
 
-double ReportEngine::MemoLayout::sumOfAdvances(const QString& text)
+QRectF ReportEngine::MemoLayout::ink(const QString& text, double* advance)
 {
-    double sum = 0;
+    double x = 0, left = 0, right = 0, top = 0, bottom = 0;
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u > 0xff)
-            return metrics.horizontalAdvance(text);
-        double& advance = latin1[u];
-        if (advance == 0)
-            advance = metrics.horizontalAdvance(c);
-        sum += advance;
+        if (u > 0xff) {
+            *advance = metrics.horizontalAdvance(text);
+            return metrics.boundingRect(text).united(QRectF(0, -ascent, *advance, height));
+        }
+        Glyph& g = latin1[u];
+        if (!g.measured) {
+            g.measured = true;
+            g.advance = metrics.horizontalAdvance(c);
+            g.ink = metrics.boundingRect(c);
+        }
+        if (!g.ink.isEmpty()) {
+            left = std::min(left, x + g.ink.left());
+            right = std::max(right, x + g.ink.right());
+            top = std::min(top, g.ink.top());
+            bottom = std::max(bottom, g.ink.bottom());
+        }
+        x += g.advance;
     }
-    return sum;
+    *advance = x;
+    return QRectF(QPointF(left, top), QPointF(std::max(right, x), bottom));
 }
 
 void ReportEngine::endPage()
@@ -514,8 +526,16 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                 if (!l.isEmpty()) {
                     // The width places an aligned text and tells whether a
                     // text stays inside its view.
-                    const double w = shrunk ? fm.horizontalAdvance(l)
-                                            : view.hAlign == HAlign::Left ? memo->sumOfAdvances(l) : memo->width(l);
+                    double w = 0;
+                    QRectF ink;
+                    if (shrunk) {
+                        w = fm.horizontalAdvance(l);
+                        ink = fm.boundingRect(l).united(QRectF(0, -ascent, w, lineHeight));
+                    } else {
+                        ink = memo->ink(l, &w);
+                        if (view.hAlign != HAlign::Left)
+                            w = memo->width(l);  // shaped whole where it places the text
+                    }
                     double x = r.left() + 2;
                     if (view.hAlign == HAlign::Right)
                         x = r.right() - 2 - w;
@@ -523,8 +543,9 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
                         x = r.left() + (r.width() - w) / 2;
                     // A pixel to spare on the right: widths measured apart
                     // from the text may differ from its drawing by a hair.
-                    const bool inside = x >= r.left() && x + w <= r.right() - 1 && y >= r.top()
-                                        && y + lineHeight <= r.bottom();
+                    ink.translate(x, y + ascent);
+                    const bool inside = ink.left() >= r.left() && ink.right() <= r.right() - 1 && ink.top() >= r.top()
+                                        && ink.bottom() <= r.bottom();
                     pages.addText(textStyle, r, QPointF(x, y + ascent), l, !inside);
                 }
                 y += step;

@@ -69,15 +69,24 @@ private:
         QFont font;
         QFontMetricsF metrics{QFont()};
         double ascent = 0, height = 0;  // of metrics, read once: each reading takes the font database's lock
+
         QHash<QString, double> widths;
         std::vector<std::vector<Segment>> lines;  // the template's text, read into segments
         std::array<double, u':' - u',' + 1> advances{};  // of ",-./0-9:", measured with the font
-        std::array<double, 256> latin1{};  // advances of Latin-1 characters, measured when first met (0: not yet)
+        // A Latin-1 character's advance and ink box (from its origin on the
+        // baseline), measured when first met.
+        struct Glyph {
+            bool measured = false;
+            double advance = 0;
+            QRectF ink;
+        };
+        std::array<Glyph, 256> latin1{};
         double width(const QString& text);
-        // The width of a text as the sum of its characters' advances: equal to
-        // the width with kerning off, and never below it for the fonts we
-        // print; enough to tell whether a text stays inside its view.
-        double sumOfAdvances(const QString& text);
+        // Where a text's ink reaches, from the left end of its baseline, and
+        // its width as the sum of its characters' advances (the width with
+        // kerning off). Accents over capitals rise above the ascent: a text
+        // is drawn unclipped only when this box stays inside its view.
+        QRectF ink(const QString& text, double* advance);
     };
     // The styles of a view's items in the page list, registered once per run.
     struct ViewStyles {
