@@ -2,6 +2,8 @@
 #include "reporttemplate.h"
 #include <QPainter>
 
+#include <optional>
+
 namespace reporting {
 
 QStringList PreparedPage::texts() const
@@ -33,29 +35,57 @@ void renderPage(QPainter& painter, const PreparedPage& page)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // Every change of pen, brush or font is written into a PDF's page and
+    // redone by a printer: each is set only when it differs from the last.
+    // A clipped text is drawn between save and restore, which give back the
+    // pen and font that were set before it.
+    std::optional<QPen> pen;
+    std::optional<QFont> font;
+    bool brushless = false;
+    auto usePen = [&](const QPen& wanted) {
+        if (!pen || *pen != wanted) {
+            painter.setPen(wanted);
+            pen = wanted;
+        }
+    };
+    auto useFont = [&](const QFont& wanted) {
+        if (!font || *font != wanted) {
+            painter.setFont(wanted);
+            font = wanted;
+        }
+    };
     for (const DrawItem& d : page.items) {
         switch (d.kind) {
         case DrawItem::Kind::Fill:
             painter.fillRect(d.rect, d.color);
             break;
         case DrawItem::Kind::Text:
-            painter.save();
-            painter.setClipRect(d.rect, Qt::IntersectClip);
-            painter.setFont(d.font);
-            painter.setPen(d.color);
+            if (d.clip) {
+                painter.save();
+                painter.setClipRect(d.rect, Qt::IntersectClip);
+                painter.setFont(d.font);
+                painter.setPen(d.color);
+                painter.drawText(d.origin, d.text);
+                painter.restore();
+                break;
+            }
+            useFont(d.font);
+            usePen(QPen(d.color));
             painter.drawText(d.origin, d.text);
-            painter.restore();
             break;
         case DrawItem::Kind::Picture:
             painter.drawImage(d.rect, d.image);
             break;
         case DrawItem::Kind::Line:
-            painter.setPen(penOf(d));
+            usePen(penOf(d));
             painter.drawLine(d.from, d.to);
             break;
         case DrawItem::Kind::Rect:
-            painter.setPen(penOf(d));
-            painter.setBrush(Qt::NoBrush);
+            usePen(penOf(d));
+            if (!brushless) {
+                painter.setBrush(Qt::NoBrush);
+                brushless = true;
+            }
             painter.drawRect(d.rect);
             break;
         }

@@ -246,7 +246,7 @@ class PdfUpdate {
 public:
     explicit PdfUpdate(QFile& file) : file_(file) {}
 
-    bool append(const QList<QSizeF>& pageSizesMm, const PdfExportFilter& settings)
+    bool append(const QList<QSizeF>& pageSizesMm, const QString& author, const QString& subject)
     {
         const qint64 size = file_.size();
         const QByteArray tail = readAt(qMax<qint64>(0, size - 1024), 1024);
@@ -289,10 +289,10 @@ public:
 
         QMap<int, QByteArray> changed;
         QByteArray entries;
-        if (!settings.author.isEmpty())
-            entries += "/Author " + pdfString(settings.author) + '\n';
-        if (!settings.subject.isEmpty())
-            entries += "/Subject " + pdfString(settings.subject) + '\n';
+        if (!author.isEmpty())
+            entries += "/Author " + pdfString(author) + '\n';
+        if (!subject.isEmpty())
+            entries += "/Subject " + pdfString(subject) + '\n';
         changed.insert(infoNum, withEntries(*info, entries));
 
         // The exact box for each paper size exported, by the whole points Qt wrote for it.
@@ -400,55 +400,114 @@ private:
 
 }  // namespace
 
+struct PdfStream::State {
+    static constexpr int kResolution = 1200;
+    QString fileName;
+    QString author, subject;  // of the filter, for the document information
+    platform::FileWriter files;
+    QFile* file = nullptr;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    QList<QSizeF> sizes;  // the paper sizes written, once each
+    QString failed;       // set once the file cannot be completed
+    int pageCount = 0;
+
+    QString cannotWrite() const { return QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(fileName); }
+    QString incomplete() const
+    {
+        return QStringLiteral("Não foi possível concluir o arquivo PDF \"%1\". Verifique o espaço livre no disco.")
+            .arg(fileName);
+    }
+};
+
+PdfStream::PdfStream(const QString& fileName, const PdfExportFilter& settings, const QString& title)
+    : d_(std::make_unique<State>())
+{
+    d_->fileName = fileName;
+    d_->author = settings.author;
+    d_->subject = settings.subject;
+    d_->file = d_->files.open(fileName);
+    if (!d_->file) {
+        d_->failed = d_->files.errorString();
+        return;
+    }
+    d_->writer = std::make_unique<QPdfWriter>(d_->file);
+    d_->writer->setResolution(State::kResolution);
+    d_->writer->setCreator(settings.creator);
+    if (!title.isEmpty())
+        d_->writer->setTitle(title);
+    d_->writer->setDocumentXmpMetadata(xmpMetadata(settings, title));
+}
+
+PdfStream::~PdfStream()
+{
+    // Not finished: the painter lets the writer go, and the temporary file
+    // goes away with the file writer.
+    if (d_->painter.isActive())
+        d_->painter.end();
+}
+
+int PdfStream::pageCount() const
+{
+    return d_->writer && d_->painter.isActive() ? d_->pageCount : 0;
+}
+
+bool PdfStream::addPage(const PreparedPage& page, QString* error)
+{
+    if (!d_->failed.isEmpty())
+        return fail(error, d_->failed);
+    const QSizeF size(page.widthMm, page.heightMm);
+    if (!d_->sizes.contains(size))
+        d_->sizes << size;
+    const QPageLayout layout(pageSizeOf(page.widthMm, page.heightMm), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                             QPageLayout::Millimeter);
+    d_->writer->setPageLayout(layout);
+    if (!d_->painter.isActive()) {
+        if (!d_->painter.begin(d_->writer.get())) {
+            d_->failed = d_->cannotWrite();
+            return fail(error, d_->failed);
+        }
+    } else {
+        d_->writer->newPage();
+    }
+    d_->painter.save();
+    d_->painter.scale(State::kResolution / 96.0, State::kResolution / 96.0);
+    renderPage(d_->painter, page);
+    d_->painter.restore();
+    ++d_->pageCount;
+    return true;
+}
+
+bool PdfStream::finish(QString* error)
+{
+    if (!d_->failed.isEmpty())
+        return fail(error, d_->failed);
+    if (!d_->painter.isActive())
+        return fail(error, QStringLiteral("Não há páginas para exportar."));
+    if (!d_->painter.end())
+        return fail(error, d_->incomplete());
+    d_->writer.reset();
+    if (!PdfUpdate(*d_->file).append(d_->sizes, d_->author, d_->subject))
+        return fail(error, d_->incomplete());
+    if (!d_->files.commit())
+        return fail(error, d_->files.errorString());
+    return true;
+}
+
 bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QString& fileName,
                const PdfExportFilter& settings, QString* error, const ExportProgress& progress, const QString& title)
 {
     if (!checkPages(report, pages, error))
         return false;
-    platform::FileWriter files;
-    QFile* file = files.open(fileName);
-    if (!file)
-        return fail(error, files.errorString());
-    const QString incomplete = QStringLiteral("Não foi possível concluir o arquivo PDF \"%1\". Verifique o espaço livre no disco.")
-                                   .arg(fileName);
-    constexpr int kResolution = 1200;
-    QList<QSizeF> sizes;
-    {
-        QPdfWriter writer(file);
-        writer.setResolution(kResolution);
-        writer.setCreator(settings.creator);
-        if (!title.isEmpty())
-            writer.setTitle(title);
-        writer.setDocumentXmpMetadata(xmpMetadata(settings, title));
-        QPainter painter;
-        for (int n = 0; n < pages.size(); ++n) {
-            const PreparedPage& page = report.pages.at(pages.at(n));
-            sizes << QSizeF(page.widthMm, page.heightMm);
-            const QPageLayout layout(pageSizeOf(page.widthMm, page.heightMm), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-            writer.setPageLayout(layout);
-            if (n == 0) {
-                if (!painter.begin(&writer))
-                    return fail(error, QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(fileName));
-            } else {
-                writer.newPage();
-            }
-            painter.save();
-            painter.scale(kResolution / 96.0, kResolution / 96.0);
-            renderPage(painter, page);
-            painter.restore();
-            // Cancelled: the temporary file goes away with the writer.
-            if (progress && !progress(n + 1, int(pages.size())))
-                return fail(error, QString());
-        }
-        if (!painter.end())
-            return fail(error, incomplete);
+    PdfStream pdf(fileName, settings, title);
+    for (int n = 0; n < pages.size(); ++n) {
+        if (!pdf.addPage(report.pages.at(pages.at(n)), error))
+            return false;
+        // Cancelled: the temporary file goes away with the stream.
+        if (progress && !progress(n + 1, int(pages.size())))
+            return fail(error, QString());
     }
-    if (!PdfUpdate(*file).append(sizes, settings))
-        return fail(error, incomplete);
-    if (!files.commit())
-        return fail(error, files.errorString());
-    return true;
+    return pdf.finish(error);
 }
 
 // ---------------------------------------------------------------- JPEG

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace reporting {
@@ -35,6 +36,29 @@ QList<int> allPages(const PreparedReport& report);
 bool exportPdf(const PreparedReport& report, const QList<int>& pages, const QString& fileName,
                const PdfExportFilter& settings, QString* error = nullptr,
                const ExportProgress& progress = {}, const QString& title = QString());
+
+// A PDF written a page at a time, as exportPdf writes it, for pages that are
+// made while the file is written (the command line's period report): only
+// the page being drawn is held. Nothing replaces the target until finish().
+class PdfStream {
+public:
+    PdfStream(const QString& fileName, const PdfExportFilter& settings, const QString& title = QString());
+    ~PdfStream();
+    PdfStream(const PdfStream&) = delete;
+    PdfStream& operator=(const PdfStream&) = delete;
+
+    // Draws the page as the next one of the file; false with *error set when
+    // the file cannot be written.
+    bool addPage(const PreparedPage& page, QString* error = nullptr);
+    int pageCount() const;
+    // Completes the file (document information, exact paper) and puts it in
+    // place of the target; a file without pages is refused.
+    bool finish(QString* error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+};
 
 // The file each page goes to: the name itself for a single page; for several,
 // the page number before the extension ("relatorio.jpg" -> "relatorio_1.jpg",

@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 
 namespace reporting {
@@ -104,22 +105,24 @@ struct PageSetup {
 
 PreparedReport applySetup(const PreparedReport& base, const PageSetup& setup)
 {
-    PreparedReport out = base;
     const QPointF shift(setup.leftMm * kPixelsPerMm, setup.topMm * kPixelsPerMm);
-    for (PreparedPage& page : out.pages) {
+    if (setup.paper < 0 && shift.isNull())
+        return base;
+    PreparedReport out;
+    for (PreparedPage page : base.pages) {
         if (setup.paper >= 0) {
             const QSizeF size = kPapers.at(setup.paper).size;
             page.widthMm = setup.landscape ? size.height() : size.width();
             page.heightMm = setup.landscape ? size.width() : size.height();
         }
-        if (shift.isNull())
-            continue;
-        for (DrawItem& item : page.items) {
-            item.rect.translate(shift);
-            item.from += shift;
-            item.to += shift;
-            item.origin += shift;
-        }
+        if (!shift.isNull())
+            for (DrawItem& item : page.items) {
+                item.rect.translate(shift);
+                item.from += shift;
+                item.to += shift;
+                item.origin += shift;
+            }
+        out.pages.append(page);
     }
     return out;
 }
@@ -212,25 +215,22 @@ public:
     {
         if (!report_ || index < 0 || index >= tops_.size())
             return {};
-        const QSize s = pageSize(report_->pages.at(index));
+        const QSize s = pageSize(index);
         return QRect((width() - s.width()) / 2, tops_.at(index), s.width(), s.height());
     }
     int pageAt(const QPoint& pos) const
     {
-        for (int i = 0; i < tops_.size(); ++i)
-            if (pageRect(i).contains(pos))
-                return i;
-        return -1;
+        // The last page starting above the point is the only one that can hold it.
+        const auto below = std::upper_bound(tops_.cbegin(), tops_.cend(), pos.y());
+        const int i = int(below - tops_.cbegin()) - 1;
+        return i >= 0 && pageRect(i).contains(pos) ? i : -1;
     }
     // The page the user is looking at when the view's top edge is at `y`.
     int pageAtScroll(int y, int viewHeight) const
     {
         const int probe = y + viewHeight / 3;
-        int page = 0;
-        for (int i = 0; i < tops_.size(); ++i)
-            if (tops_.at(i) <= probe)
-                page = i;
-        return page;
+        const auto below = std::upper_bound(tops_.cbegin(), tops_.cend(), probe);
+        return qMax(0, int(below - tops_.cbegin()) - 1);
     }
     int pageTop(int index) const { return tops_.value(index); }
 
@@ -271,7 +271,9 @@ protected:
         if (!report_)
             return;
         QPainter painter(this);
-        for (int i = 0; i < tops_.size(); ++i) {
+        // Only the pages in the area to paint are decoded and drawn.
+        const int first = qMax(0, int(std::upper_bound(tops_.cbegin(), tops_.cend(), event->rect().top()) - tops_.cbegin()) - 1);
+        for (int i = first; i < tops_.size() && tops_.at(i) <= event->rect().bottom(); ++i) {
             const QRect r = pageRect(i);
             if (!r.adjusted(0, 0, 4, 4).intersects(event->rect()))
                 continue;
@@ -289,17 +291,19 @@ protected:
     }
 
 private:
-    QSize pageSize(const PreparedPage& page) const
+    // From the list's own record of each paper: no page is decoded to be placed.
+    QSize pageSize(int index) const
     {
-        return QSize(qRound(page.widthMm * kPixelsPerMm * zoom_), qRound(page.heightMm * kPixelsPerMm * zoom_));
+        return QSize(qRound(report_->pages.widthMmAt(index) * kPixelsPerMm * zoom_),
+                     qRound(report_->pages.heightMmAt(index) * kPixelsPerMm * zoom_));
     }
     void relayout()
     {
         tops_.clear();
         int y = kGap, widest = 0;
         if (report_) {
-            for (const PreparedPage& page : report_->pages) {
-                const QSize s = pageSize(page);
+            for (int i = 0; i < report_->pages.size(); ++i) {
+                const QSize s = pageSize(i);
                 tops_ << y;
                 y += s.height() + kGap;
                 widest = qMax(widest, s.width());
@@ -387,6 +391,7 @@ public:
 
 private:
     static constexpr int kThumbWidth = 110;
+    static constexpr int kThumbnailsKept = 300;
 
     QToolButton* addButton(const QString& name, const QString& picture, const QString& hint)
     {
@@ -609,25 +614,58 @@ private:
         if (thumbnails_->count() == pageCount())
             return;
         thumbnails_->clear();
-        for (int i = 0; i < pageCount(); ++i) {
-            const PreparedPage& page = report_->pages.at(i);
-            QImage blank(kThumbWidth, qRound(kThumbWidth * page.heightMm / page.widthMm), QImage::Format_RGB32);
-            blank.fill(Qt::white);
-            thumbnails_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(framed(blank))), QString::number(i + 1)));
-        }
-        thumbnailsDrawn_ = 0;
+        thumbnailDrawn_.assign(size_t(pageCount()), false);
+        thumbnailsKept_.clear();
+        for (int i = 0; i < pageCount(); ++i)
+            thumbnails_->addItem(new QListWidgetItem(blankThumbnail(i), QString::number(i + 1)));
         QTimer::singleShot(0, this, [this] { drawSomeThumbnails(); });
         showCurrent();
     }
+    // Blank pictures are shared by every page of the same paper.
+    QIcon blankThumbnail(int page)
+    {
+        const int height = qRound(kThumbWidth * report_->pages.heightMmAt(page) / report_->pages.widthMmAt(page));
+        auto it = blankThumbnails_.find(height);
+        if (it == blankThumbnails_.end()) {
+            QImage blank(kThumbWidth, height, QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            it = blankThumbnails_.insert(height, QIcon(QPixmap::fromImage(framed(blank))));
+        }
+        return *it;
+    }
+    // The thumbnails in sight (and a few around) are drawn a few at a time,
+    // so that the window keeps answering; a report of many thousand pages
+    // keeps only the last few hundred drawn and shows the others blank.
     void drawSomeThumbnails()
     {
-        const int end = qMin(thumbnailsDrawn_ + 8, qMin(thumbnails_->count(), pageCount()));
-        for (; thumbnailsDrawn_ < end; ++thumbnailsDrawn_) {
-            const PreparedPage& page = report_->pages.at(thumbnailsDrawn_);
+        const int count = qMin(int(thumbnails_->count()), pageCount());
+        if (count == 0 || thumbnailDrawn_.size() != size_t(count))
+            return;
+        const QModelIndex top = thumbnails_->indexAt(QPoint(4, 4));
+        const QModelIndex bottom = thumbnails_->indexAt(QPoint(4, thumbnails_->viewport()->height() - 4));
+        const int first = qMax(0, (top.isValid() ? top.row() : 0) - 4);
+        const int last = qMin(count - 1, (bottom.isValid() ? bottom.row() : first + 12) + 4);
+        int drawn = 0;
+        for (int i = first; i <= last && drawn < 8; ++i) {
+            if (thumbnailDrawn_[size_t(i)])
+                continue;
+            const PreparedPage page = report_->pages.at(i);
             const QImage image = renderPageImage(page, kThumbWidth / (page.widthMm * kPixelsPerMm));
-            thumbnails_->item(thumbnailsDrawn_)->setIcon(QIcon(QPixmap::fromImage(framed(image))));
+            thumbnails_->item(i)->setIcon(QIcon(QPixmap::fromImage(framed(image))));
+            thumbnailDrawn_[size_t(i)] = true;
+            thumbnailsKept_.append(i);
+            ++drawn;
         }
-        if (thumbnailsDrawn_ < qMin(thumbnails_->count(), pageCount()))
+        while (thumbnailsKept_.size() > kThumbnailsKept) {
+            const int old = thumbnailsKept_.takeFirst();
+            if (old >= first && old <= last) {
+                thumbnailsKept_.append(old);  // still in sight
+                continue;
+            }
+            thumbnails_->item(old)->setIcon(blankThumbnail(old));
+            thumbnailDrawn_[size_t(old)] = false;
+        }
+        if (drawn == 8)
             QTimer::singleShot(0, this, [this] { drawSomeThumbnails(); });
     }
     static QImage framed(QImage image)
@@ -698,7 +736,8 @@ private:
         int item = foundPage_ >= 0 ? foundItem_ + 1 : 0;
         for (int n = 0; n <= pageCount(); ++n) {
             const int page = (startPage + n) % pageCount();
-            const QList<DrawItem>& items = report_->pages.at(page).items;
+            const PreparedPage decoded = report_->pages.at(page);
+            const QList<DrawItem>& items = decoded.items;
             for (; item < items.size(); ++item) {
                 const DrawItem& d = items.at(item);
                 if (d.kind == DrawItem::Kind::Text && d.text.contains(needle, Qt::CaseInsensitive)) {
@@ -728,7 +767,8 @@ private:
 
     void editTextAt(int page, QPointF point)
     {
-        const QList<DrawItem>& items = report_->pages.at(page).items;
+        const PreparedPage decoded = report_->pages.at(page);
+        const QList<DrawItem>& items = decoded.items;
         for (int i = int(items.size()) - 1; i >= 0; --i) {
             const DrawItem& d = items.at(i);
             if (d.kind != DrawItem::Kind::Text || !textBounds(d).contains(point))
@@ -742,8 +782,16 @@ private:
             dialog.setCancelButtonText(QStringLiteral("Cancelar"));
             if (dialog.exec() != QDialog::Accepted)
                 return;
-            base_.pages[page].items[i].text = dialog.textValue();
-            (*report_).pages[page].items[i].text = dialog.textValue();
+            // The pages shown share their store with the pages as prepared
+            // until a page setup: then one change serves both.
+            const bool shared = noSetup();
+            if (shared)
+                base_ = PreparedReport();
+            setText(report_->pages, page, i, dialog.textValue());
+            if (shared)
+                base_ = *report_;
+            else
+                setText(base_.pages, page, i, dialog.textValue());
             thumbnails_->clear();
             if (thumbnails_->isVisible())
                 fillThumbnails();
@@ -751,6 +799,14 @@ private:
             return;
         }
     }
+
+    static void setText(PageList& pages, int page, int item, const QString& text)
+    {
+        PreparedPage changed = pages.at(page);
+        changed.items[item].text = text;
+        pages.replace(page, changed);
+    }
+    bool noSetup() const { return setup_.paper < 0 && setup_.leftMm == 0 && setup_.topMm == 0; }
 
     void pageSetup()
     {
@@ -844,7 +900,9 @@ private:
     QLineEdit* findText_ = nullptr;
     QLabel* findResult_ = nullptr;
     int current_ = 0;
-    int thumbnailsDrawn_ = 0;  // thumbnails drawn so far, from the first page
+    std::vector<bool> thumbnailDrawn_;  // by page
+    QList<int> thumbnailsKept_;         // the pages drawn, oldest first
+    QHash<int, QIcon> blankThumbnails_;  // by height
     bool navigating_ = false;
     int foundPage_ = -1, foundItem_ = -1;
 };

@@ -3,6 +3,7 @@
 #include "reporting/preview.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace reporting {
@@ -20,12 +21,24 @@ const PreparedReport& Report::prepare(bool clearLastReport)
 {
     if (clearLastReport)
         pages_ = PreparedReport();  // let the last run go before the next one is built
-    const PreparedReport& run = engine_->prepare();
+    engine_->prepare();
+    // Taken from the engine rather than shared with it, so that a page the
+    // preview changes is not copied with all the others.
+    PreparedReport run = engine_->takePrepared();
     if (clearLastReport)
-        pages_ = run;
+        pages_ = std::move(run);
     else
         pages_.pages += run.pages;
     return pages_;
+}
+
+int Report::streamPages(const ReportEngine::PageSink& sink)
+{
+    pages_ = PreparedReport();
+    engine_->setPageSink(sink);
+    const auto unset = qScopeGuard([&] { engine_->setPageSink({}); });
+    engine_->prepare();
+    return engine_->pagesMade();
 }
 
 void Report::ShowReport(bool clearLastReport)

@@ -29,6 +29,10 @@ public:
     // Discards the pages of the run before (when clearLastReport) and prepares
     // new ones from the template and the current rows.
     const PreparedReport& prepare(bool clearLastReport = true);
+    // Prepares with each page handed to `sink` as soon as it is complete,
+    // keeping none (the pages of the run before are let go too); answers the
+    // pages made. A sink answering false stops the run.
+    int streamPages(const ReportEngine::PageSink& sink);
     // Prepares, then shows the pages in the modal preview; returns when it closes.
     void ShowReport(bool clearLastReport = true);
     // What the preview offers beyond its own buttons (the mail's names, more exports).

@@ -348,6 +348,8 @@ ReportEngine::MemoLayout& ReportEngine::memoLayout(const View& view)
     MemoLayout layout;
     layout.font = fontOf(view.font);
     layout.metrics = QFontMetricsF(layout.font);
+    layout.ascent = layout.metrics.ascent();
+    layout.height = layout.metrics.height();
     for (char16_t c = u','; c <= u':'; ++c)
         layout.advances[c - u','] = layout.metrics.horizontalAdvance(QChar(c));
     // The text is split into literal parts and bracketed expressions once;
@@ -372,25 +374,83 @@ ReportEngine::MemoLayout& ReportEngine::memoLayout(const View& view)
     return memoLayouts_.emplace(&view, std::move(layout)).first->second;
 }
 
+QRectF ReportEngine::MemoLayout::ink(const QString& text, double* advance)
+{
+    double x = 0, left = 0, right = 0, top = 0, bottom = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u > 0xff) {
+            *advance = metrics.horizontalAdvance(text);
+            return metrics.boundingRect(text).united(QRectF(0, -ascent, *advance, height));
+        }
+        Glyph& g = latin1[u];
+        if (!g.measured) {
+            g.measured = true;
+            g.advance = metrics.horizontalAdvance(c);
+            g.ink = metrics.boundingRect(c);
+        }
+        if (!g.ink.isEmpty()) {
+            left = std::min(left, x + g.ink.left());
+            right = std::max(right, x + g.ink.right());
+            top = std::min(top, g.ink.top());
+            bottom = std::max(bottom, g.ink.bottom());
+        }
+        x += g.advance;
+    }
+    *advance = x;
+    return QRectF(QPointF(left, top), QPointF(std::max(right, x), bottom));
+}
+
+void ReportEngine::endPage()
+{
+    if (!pageOpen_)
+        return;
+    pageOpen_ = false;
+    prepared_.pages.endPage();
+    if (!sink_) {
+        ++pagesMade_;
+        return;
+    }
+    // After a refusal the page begun meanwhile is dropped.
+    if (!stopped_) {
+        ++pagesMade_;
+        stopped_ = !sink_(prepared_.pages.at(0));
+    }
+    prepared_.pages.clear();
+}
+
 void ReportEngine::newPage()
 {
-    PreparedPage p;
-    p.widthMm = page_->paperWidthMm;
-    p.heightMm = page_->paperHeightMm;
-    if (!prepared_.pages.isEmpty())
-        p.items.reserve(prepared_.pages.last().items.size());  // pages of a report hold alike
-    prepared_.pages.append(std::move(p));
+    endPage();
+    prepared_.pages.beginPage(page_->paperWidthMm, page_->paperHeightMm);
+    pageOpen_ = true;
 }
 
 void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
 {
-    QList<DrawItem>& items = prepared_.pages.last().items;
+    PageList& pages = prepared_.pages;
     const double bandWidth = page_->bandWidthPx();
-    for (const auto& vp : band.views) {
-        const View& view = *vp;
+    std::vector<ViewStyles>& bandStyles = bandStyles_[&band];
+    bandStyles.resize(band.views.size());
+    for (size_t v = 0; v < band.views.size(); ++v) {
+        const View& view = *band.views[v];
+        ViewStyles& styles = bandStyles[v];
+        // A style holds what stays the same from row to row; the view's
+        // name goes with every item, as the preview and the tests find them by it.
+        auto styleOf = [&](int& cached, DrawItem::Kind kind, auto fill) {
+            if (cached < 0) {
+                DrawItem d;
+                d.kind = kind;
+                d.viewName = view.name;
+                fill(d);
+                cached = pages.style(d);
+            }
+            return cached;
+        };
         QRectF r(bandLeft + view.left, bandTop + view.top, view.width, view.height);
 
-        QStringList lines;
+        QStringList& lines = lines_;  // kept from view to view, so that a row allocates no list
+        lines.clear();
         MemoLayout* memo = view.isMemo() ? &memoLayout(view) : nullptr;
         if (memo) {
             if (view.literalText)
@@ -408,68 +468,85 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
         if (view.bandCentered)
             r.moveLeft(bandLeft + (bandWidth - r.width()) / 2);
 
-        if (view.background.isValid() && view.kind != ViewKind::Picture) {
-            DrawItem d;
-            d.kind = DrawItem::Kind::Fill;
-            d.rect = r;
-            d.color = view.background;
-            d.viewName = view.name;
-            items.append(std::move(d));
-        }
+        if (view.background.isValid() && view.kind != ViewKind::Picture)
+            pages.addFill(styleOf(styles.fill, DrawItem::Kind::Fill, [&](DrawItem& d) { d.color = view.background; }), r);
 
         if (memo) {
             const double inner = r.width() - 4;
-            const auto layOut = [&](const QFontMetricsF& fm) {
-                QStringList laid;
-                if (view.wordWrap && !view.autoWidth)
-                    for (const QString& l : lines)
-                        laid << wrapLine(l, fm, inner);
-                else
-                    laid = lines;
-                return laid;
+            // Most memos hold one line that is not wrapped: `lines` is laid
+            // out as it is, without another list.
+            const bool wraps = view.wordWrap && !view.autoWidth;
+            const auto layOut = [&](const QFontMetricsF& fm, QStringList& laid) {
+                laid.clear();
+                for (const QString& l : lines)
+                    laid << wrapLine(l, fm, inner);
             };
-            const auto height = [&](const QFontMetricsF& fm, qsizetype count) {
-                return count == 0 ? 0.0 : double(count) * (fm.height() + 2) - 2;
+            const auto height = [&](double lineHeight, qsizetype count) {
+                return count == 0 ? 0.0 : double(count) * (lineHeight + 2) - 2;
             };
-            QStringList laid = layOut(memo->metrics);
+            QStringList wrapped;
+            if (wraps)
+                layOut(memo->metrics, wrapped);
+            const QStringList* laid = wraps ? &wrapped : &lines;
             // A view that must show its whole text: a pixel smaller at a time
             // until every line is inside the view.
-            QFont font = memo->font;
+            std::optional<QFont> shrunkFont;
             std::optional<QFontMetricsF> shrunk;
             const double room = r.height() - (view.vAlign == VAlign::Top ? 1 : 0);
             for (int px = view.font.height - 1; px >= view.shrinkToFit && view.shrinkToFit > 0
-                                                && height(shrunk ? *shrunk : memo->metrics, laid.size()) > room;
+                                                && height(shrunk ? shrunk->height() : memo->height, laid->size()) > room;
                  --px) {
-                font.setPixelSize(px);
-                shrunk.emplace(font);
-                laid = layOut(*shrunk);
+                if (!shrunkFont)
+                    shrunkFont = memo->font;
+                shrunkFont->setPixelSize(px);
+                shrunk.emplace(*shrunkFont);
+                if (wraps) {
+                    layOut(*shrunk, wrapped);
+                    laid = &wrapped;
+                }
             }
             const QFontMetricsF& fm = shrunk ? *shrunk : memo->metrics;
-            const double step = fm.height() + 2;
-            const double total = height(fm, laid.size());
+            const double ascent = shrunk ? fm.ascent() : memo->ascent;
+            const double lineHeight = shrunk ? fm.height() : memo->height;
+            const auto makeText = [&](DrawItem& d) {
+                d.font = shrunkFont ? *shrunkFont : memo->font;
+                d.color = view.font.color;
+            };
+            int shrunkStyle = -1;
+            const int textStyle = shrunk ? styleOf(shrunkStyle, DrawItem::Kind::Text, makeText)
+                                         : styleOf(styles.text, DrawItem::Kind::Text, makeText);
+            const double step = lineHeight + 2;
+            const double total = height(lineHeight, laid->size());
             double y = r.top() + 1;
             if (view.vAlign == VAlign::Center)
                 y = r.top() + (r.height() - total) / 2;
-            for (const QString& l : laid) {
+            for (const QString& l : *laid) {
                 if (y >= r.bottom())
                     break;  // cut off at the view's bottom edge
                 if (!l.isEmpty()) {
-                    // Only aligned texts need their width.
-                    const double w = view.hAlign == HAlign::Left ? 0 : shrunk ? fm.horizontalAdvance(l) : memo->width(l);
+                    // The width places an aligned text and tells whether a
+                    // text stays inside its view.
+                    double w = 0;
+                    QRectF ink;
+                    if (shrunk) {
+                        w = fm.horizontalAdvance(l);
+                        ink = fm.boundingRect(l).united(QRectF(0, -ascent, w, lineHeight));
+                    } else {
+                        ink = memo->ink(l, &w);
+                        if (view.hAlign != HAlign::Left)
+                            w = memo->width(l);  // shaped whole where it places the text
+                    }
                     double x = r.left() + 2;
                     if (view.hAlign == HAlign::Right)
                         x = r.right() - 2 - w;
                     else if (view.hAlign == HAlign::Center)
                         x = r.left() + (r.width() - w) / 2;
-                    DrawItem d;
-                    d.kind = DrawItem::Kind::Text;
-                    d.rect = r;
-                    d.origin = QPointF(x, y + fm.ascent());
-                    d.text = l;
-                    d.font = font;
-                    d.color = view.font.color;
-                    d.viewName = view.name;
-                    items.append(std::move(d));
+                    // A pixel to spare on the right: widths measured apart
+                    // from the text may differ from its drawing by a hair.
+                    ink.translate(x, y + ascent);
+                    const bool inside = ink.left() >= r.left() && ink.right() <= r.right() - 1 && ink.top() >= r.top()
+                                        && ink.bottom() <= r.bottom();
+                    pages.addText(textStyle, r, QPointF(x, y + ascent), l, !inside);
                 }
                 y += step;
             }
@@ -477,53 +554,32 @@ void ReportEngine::printBand(const Band& band, double bandLeft, double bandTop)
             if (!view.picture.isNull() && r.width() > 0 && r.height() > 0) {
                 const double s = std::min(r.width() / view.picture.width(),
                                           r.height() / view.picture.height());
-                DrawItem d;
-                d.kind = DrawItem::Kind::Picture;
-                d.rect = QRectF(r.left(), r.top(), view.picture.width() * s, view.picture.height() * s);
-                d.image = view.picture;
-                d.viewName = view.name;
-                items.append(std::move(d));
+                pages.addPicture(styleOf(styles.picture, DrawItem::Kind::Picture,
+                                         [&](DrawItem& d) { d.image = view.picture; }),
+                                 QRectF(r.left(), r.top(), view.picture.width() * s, view.picture.height() * s));
             }
             continue;  // pictures have no frame
-        } else if (view.kind == ViewKind::Line) {
-            DrawItem d;
-            d.kind = DrawItem::Kind::Line;
-            d.from = r.topLeft();
-            d.to = r.topRight();
+        } else if (view.kind == ViewKind::Shape) {
+            pages.addRect(styleOf(styles.shape, DrawItem::Kind::Rect, [&](DrawItem& d) { d.color = Qt::black; }), r);
+        }
+
+        const auto makeLine = [&](DrawItem& d) {
             d.color = view.frame.color;
             d.penWidth = view.frame.width;
             d.penStyle = penStyleOf(view.frame.style);
-            d.viewName = view.name;
-            items.append(std::move(d));
-        } else if (view.kind == ViewKind::Shape) {
-            DrawItem d;
-            d.kind = DrawItem::Kind::Rect;
-            d.rect = r;
-            d.color = Qt::black;
-            d.viewName = view.name;
-            items.append(std::move(d));
-        }
-
-        if (view.frame.sides != FrameNone && view.kind != ViewKind::Line) {
+        };
+        if (view.kind == ViewKind::Line) {
+            pages.addLine(styleOf(styles.line, DrawItem::Kind::Line, makeLine), r.topLeft(), r.topRight());
+        } else if (view.frame.sides != FrameNone) {
             const std::pair<int, std::pair<QPointF, QPointF>> sides[] = {
                 {FrameLeft, {r.topLeft(), r.bottomLeft()}},
                 {FrameTop, {r.topLeft(), r.topRight()}},
                 {FrameRight, {r.topRight(), r.bottomRight()}},
                 {FrameBottom, {r.bottomLeft(), r.bottomRight()}},
             };
-            for (const auto& [side, ends] : sides) {
-                if (!(view.frame.sides & side))
-                    continue;
-                DrawItem d;
-                d.kind = DrawItem::Kind::Line;
-                d.from = ends.first;
-                d.to = ends.second;
-                d.color = view.frame.color;
-                d.penWidth = view.frame.width;
-                d.penStyle = penStyleOf(view.frame.style);
-                d.viewName = view.name;
-                items.append(std::move(d));
-            }
+            for (const auto& [side, ends] : sides)
+                if (view.frame.sides & side)
+                    pages.addLine(styleOf(styles.line, DrawItem::Kind::Line, makeLine), ends.first, ends.second);
         }
     }
 }
@@ -533,7 +589,11 @@ const PreparedReport& ReportEngine::prepare()
     prepared_ = PreparedReport();
     sums_.clear();
     memoLayouts_.clear();  // the application may have changed a view since the last run
+    bandStyles_.clear();
     dateTexts_.clear();
+    pageOpen_ = false;
+    stopped_ = false;
+    pagesMade_ = 0;
     page_ = nullptr;
     for (const auto& p : report_->pages)
         if (!p->bands.empty()) {
@@ -617,7 +677,7 @@ const PreparedReport& ReportEngine::prepare()
             if (asciiCaseEquals(s.band, m->name))
                 if (RowSource* from = source(s.dataset); from && from->fieldIndex(s.field) >= 0)
                     adding.append({&s, from, from->fieldIndex(s.field)});
-        for (; !src->eof(); src->next()) {
+        for (; !src->eof() && !stopped_; src->next()) {
             fit(m);
             for (const Adding& a : adding) {
                 bool ok = false;
@@ -630,10 +690,13 @@ const PreparedReport& ReportEngine::prepare()
         }
     }
     for (const Band* s : summaries) {
+        if (stopped_)
+            break;
         fit(s);
         print(s);
         bodyOnPage = true;
     }
+    endPage();
     return prepared_;
 }
 

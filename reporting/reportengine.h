@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QLocale>
 #include <array>
+#include <functional>
+#include <utility>
 #include <unordered_map>
 
 namespace reporting {
@@ -25,6 +27,16 @@ public:
 
     const PreparedReport& prepare();
     const PreparedReport& prepared() const { return prepared_; }
+    // The pages of the last run, handed over: the engine keeps none.
+    PreparedReport takePrepared() { return std::exchange(prepared_, PreparedReport()); }
+
+    // Told of each page as soon as it is complete, in order, instead of the
+    // pages being kept: a writer that streams them out holds one page at a
+    // time. Answering false stops the run. An empty function keeps the pages.
+    using PageSink = std::function<bool(const PreparedPage& page)>;
+    void setPageSink(PageSink sink) { sink_ = std::move(sink); }
+    // Pages made by the last run, kept or handed to the sink.
+    int pagesMade() const { return pagesMade_; }
 
 private:
     // Amounts are summed in whole cents so that a total over many rows stays
@@ -56,11 +68,31 @@ private:
     struct MemoLayout {
         QFont font;
         QFontMetricsF metrics{QFont()};
+        double ascent = 0, height = 0;  // of metrics, read once: each reading takes the font database's lock
+
         QHash<QString, double> widths;
         std::vector<std::vector<Segment>> lines;  // the template's text, read into segments
         std::array<double, u':' - u',' + 1> advances{};  // of ",-./0-9:", measured with the font
+        // A Latin-1 character's advance and ink box (from its origin on the
+        // baseline), measured when first met.
+        struct Glyph {
+            bool measured = false;
+            double advance = 0;
+            QRectF ink;
+        };
+        std::array<Glyph, 256> latin1{};
         double width(const QString& text);
+        // Where a text's ink reaches, from the left end of its baseline, and
+        // its width as the sum of its characters' advances (the width with
+        // kerning off). Accents over capitals rise above the ascent: a text
+        // is drawn unclipped only when this box stays inside its view.
+        QRectF ink(const QString& text, double* advance);
     };
+    // The styles of a view's items in the page list, registered once per run.
+    struct ViewStyles {
+        int text = -1, fill = -1, line = -1, picture = -1, shape = -1;
+    };
+    void endPage();
     MemoLayout& memoLayout(const View& view);
     void printBand(const Band& band, double bandLeft, double top);
     void newPage();
@@ -78,6 +110,12 @@ private:
     QList<Sum> sums_;
     std::unordered_map<const View*, MemoLayout> memoLayouts_;
     mutable QHash<QDate, QString> dateTexts_;
+    std::unordered_map<const Band*, std::vector<ViewStyles>> bandStyles_;  // by view, in band order
+    PageSink sink_;
+    QStringList lines_;  // the texts of the memo being printed
+    bool pageOpen_ = false;
+    bool stopped_ = false;
+    int pagesMade_ = 0;
 };
 
 // Splits one line of a memo at blanks so that every piece fits `width`; a

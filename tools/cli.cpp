@@ -297,10 +297,16 @@ int relatorio(const QStringList& args) {
     periodo.abrir(de, ate);
     QString erro;
     if (pdf) {
-        const reporting::PreparedReport& paginas = periodo.rptEvento.prepare();
-        if (!reporting::exportPdf(paginas, reporting::allPages(paginas), op->value(QStringLiteral("--pdf")),
-                                  reporting::sharedPdfFilter(), &erro, {}, periodo.rptEvento.layout().title))
-            return falha(erro);
+        // Each page goes to the file as soon as it is made: a report of any
+        // length holds one page at a time.
+        reporting::PdfStream arquivo(op->value(QStringLiteral("--pdf")), reporting::sharedPdfFilter(),
+                                     periodo.rptEvento.layout().title);
+        bool gravando = true;
+        periodo.rptEvento.streamPages([&](const reporting::PreparedPage& pagina) {
+            gravando = arquivo.addPage(pagina, &erro);
+            return gravando;
+        });
+        if (!gravando || !arquivo.finish(&erro)) return falha(erro);
     }
     if (csv && !periodo::gravarPlanilha(periodo, op->value(QStringLiteral("--csv")), &erro)) return falha(erro);
     return 0;

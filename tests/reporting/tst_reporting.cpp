@@ -4,10 +4,13 @@
 #include "templateloader.h"
 #include "tst_reporting.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 using namespace reporting;
 
@@ -52,13 +55,14 @@ Template load(const QByteArray& json)
     return std::move(*r.report);
 }
 
-// The last item a view drew on the page, or nullptr.
-const DrawItem* itemOf(const PreparedPage& page, const QString& view)
+// The last item a view drew on the page, or nothing. A copy: pages are
+// decoded when asked for, so the page given is often a temporary.
+std::optional<DrawItem> itemOf(const PreparedPage& page, const QString& view)
 {
-    const DrawItem* found = nullptr;
+    std::optional<DrawItem> found;
     for (const DrawItem& d : page.items)
         if (d.viewName == view)
-            found = &d;
+            found = d;
     return found;
 }
 
@@ -449,7 +453,7 @@ void TstReporting::autoWidthAndBandCentring()
     Template t = load(json);
     ReportEngine engine(&t);
     const PreparedReport& r = engine.prepare();
-    const DrawItem* item = itemOf(r.pages.first(), QStringLiteral("Recebi"));
+    const std::optional<DrawItem> item = itemOf(r.pages.first(), QStringLiteral("Recebi"));
     QVERIFY(item);
     const double textWidth = QFontMetricsF(item->font).horizontalAdvance(QStringLiteral("Recebi de"));
     QVERIFY(qAbs(item->rect.width() - (textWidth + 4)) < 1e-6);
@@ -480,7 +484,7 @@ void TstReporting::alignedTextsEndWhereTheirWidthSays()
     Template t = load(json);
     ReportEngine engine(&t);
     const PreparedReport& r = engine.prepare();
-    const DrawItem* item = itemOf(r.pages.first(), QStringLiteral("Recebi"));
+    const std::optional<DrawItem> item = itemOf(r.pages.first(), QStringLiteral("Recebi"));
     QVERIFY(item);
     QCOMPARE(item->text, text);
     const double width = QFontMetricsF(item->font).horizontalAdvance(text);
@@ -533,7 +537,7 @@ void TstReporting::pdfPlacesTextWhereThePageSays()
     const double xMm = m.captured(1).toDouble() * ptToMm;
     const double yMinMm = m.captured(2).toDouble() * ptToMm;
     const double yMaxMm = m.captured(4).toDouble() * ptToMm;
-    const DrawItem* title = itemOf(r.pages.first(), QStringLiteral("Titulo"));
+    const std::optional<DrawItem> title = itemOf(r.pages.first(), QStringLiteral("Titulo"));
     QVERIFY(title);
     const double expectedX = 5 + 10 + pxToMm(2);
     const double baselineMm = pxToMm(title->origin.y());
@@ -543,6 +547,364 @@ void TstReporting::pdfPlacesTextWhereThePageSays()
              qPrintable(QStringLiteral("top %1 mm, expected %2").arg(yMinMm).arg(expectedTop)));
     QVERIFY(yMaxMm > baselineMm);
     QCOMPARE(html.count(QStringLiteral(">Valor</word>")), 2);  // the page header on both pages
+}
+
+namespace {
+
+void compareItems(const PreparedPage& got, const PreparedPage& want)
+{
+    QCOMPARE(got.widthMm, want.widthMm);
+    QCOMPARE(got.heightMm, want.heightMm);
+    QCOMPARE(got.items.size(), want.items.size());
+    for (qsizetype i = 0; i < want.items.size(); ++i) {
+        const DrawItem& x = want.items.at(i);
+        const DrawItem& y = got.items.at(i);
+        QCOMPARE(y.kind, x.kind);
+        QCOMPARE(y.rect, x.rect);
+        QCOMPARE(y.from, x.from);
+        QCOMPARE(y.to, x.to);
+        QCOMPARE(y.origin, x.origin);
+        QCOMPARE(y.text, x.text);
+        QCOMPARE(y.font, x.font);
+        QCOMPARE(y.color, x.color);
+        QCOMPARE(y.penWidth, x.penWidth);
+        QCOMPARE(y.penStyle, x.penStyle);
+        QCOMPARE(y.image, x.image);
+        QCOMPARE(y.viewName, x.viewName);
+        QCOMPARE(y.clip, x.clip);
+    }
+}
+
+// Names of every kind of character: plain, accented Latin-1, beyond Latin-1.
+ListRowSource mixedRows(int count)
+{
+    const QStringList names{QStringLiteral("Cliente"), QStringLiteral("José Conceição"), QStringLiteral("Ωmega € Ltda"),
+                            QString()};
+    QList<QVariantList> list;
+    for (int i = 0; i < count; ++i)
+        list << QVariantList{QStringLiteral("%1 %2").arg(names.at(i % names.size())).arg(i + 1), 0.01 * (i % 997) + i,
+                             QDate(2024, 1, 1).addDays(i % 400)};
+    return ListRowSource({QStringLiteral("NOME"), QStringLiteral("VALOR"), QStringLiteral("DATA")}, list);
+}
+
+// Puts the default memory budget back when the test ends, however it ends.
+struct BudgetGuard {
+    qint64 saved = PageList::defaultMemoryBudget();
+    ~BudgetGuard() { PageList::setDefaultMemoryBudget(saved); }
+};
+
+}  // namespace
+
+void TstReporting::pagesOnDiskAreThePagesInMemory_data()
+{
+    QTest::addColumn<qint64>("budget");
+    QTest::newRow("nothing in memory") << qint64(0);
+    QTest::newRow("a few pages in memory") << qint64(60000);
+}
+
+// A report larger than the memory budget goes to a file part of the way:
+// the pages come back in their order, item for item, and the total is the
+// same as when every page stays in memory.
+void TstReporting::pagesOnDiskAreThePagesInMemory()
+{
+    QFETCH(qint64, budget);
+    const BudgetGuard guard;
+    Template t = load(periodTemplate(4));
+    ListRowSource src = mixedRows(1500);
+    ReportEngine engine(&t);
+    engine.setDataset(QStringLiteral("qryEvento"), &src);
+    const PreparedReport inMemory = engine.prepare();
+    QVERIFY(!inMemory.pages.onDisk());
+    PageList::setDefaultMemoryBudget(budget);
+    const PreparedReport onDisk = engine.prepare();
+    QVERIFY(onDisk.pages.onDisk());
+    QCOMPARE(onDisk.pages.size(), inMemory.pages.size());
+    QVERIFY(onDisk.pages.size() > 20);
+    QStringList names;
+    for (qsizetype p = 0; p < onDisk.pages.size(); ++p) {
+        const PreparedPage page = onDisk.pages.at(p);
+        compareItems(page, inMemory.pages.at(p));
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("page %1").arg(p + 1)));
+        for (const DrawItem& d : page.items)
+            if (d.viewName == QLatin1String("Nome"))
+                names << d.text;
+    }
+    QCOMPARE(names.size(), 1500);
+    QCOMPARE(names.first(), QStringLiteral("Cliente 1"));
+    QCOMPARE(names.at(2), QStringLiteral("Ωmega € Ltda 3"));
+    QCOMPARE(names.last(), QStringLiteral(" 1500"));
+    const QStringList total = onDisk.pages.last().texts().filter(QStringLiteral("Total"));
+    QCOMPARE(total, inMemory.pages.last().texts().filter(QStringLiteral("Total")));
+    QCOMPARE(total.size(), 1);
+}
+
+// Pages made by hand keep every member through the list, in memory and on
+// disk; a change to one page leaves the others and earlier copies alone; the
+// decoded page draws what the page as made draws.
+void TstReporting::pageListKeepsHandMadeItems()
+{
+    const BudgetGuard guard;
+    QImage logo(7, 5, QImage::Format_RGB32);
+    logo.fill(QColor(10, 200, 30));
+    auto page = [&](int n) {
+        PreparedPage p;
+        p.widthMm = 148 + n;
+        p.heightMm = 210;
+        DrawItem fill;
+        fill.kind = DrawItem::Kind::Fill;
+        fill.rect = QRectF(10.25, 20 + n, 100, 18.9);
+        fill.color = QColor(128, 128, 128);
+        fill.viewName = QStringLiteral("Fundo");
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.rect = fill.rect;
+        text.origin = QPointF(12.25, 34.125 + n);
+        text.text = n % 2 ? QStringLiteral("Página %1 — ação ✓").arg(n) : QStringLiteral("Pagina %1").arg(n);
+        text.font = QFont(QStringLiteral("Tahoma"));
+        text.font.setPixelSize(11 + n % 3);
+        text.font.setBold(n % 2);
+        text.color = Qt::white;
+        text.clip = n % 2;
+        text.viewName = QStringLiteral("Texto");
+        DrawItem line;
+        line.kind = DrawItem::Kind::Line;
+        line.from = QPointF(0, 1.0 / 3);
+        line.to = QPointF(500, 1.0 / 3);
+        line.penWidth = 2;
+        line.penStyle = Qt::CustomDashLine;
+        line.color = Qt::black;
+        line.rect = QRectF(1, 2, 3, 4);  // a member lines do not use, set all the same
+        DrawItem frame;
+        frame.kind = DrawItem::Kind::Rect;
+        frame.rect = QRectF(5, 5, 40, 30);
+        frame.color = Qt::black;
+        DrawItem picture;
+        picture.kind = DrawItem::Kind::Picture;
+        picture.rect = QRectF(50, 60, 70, 50);
+        picture.image = logo;
+        picture.viewName = QStringLiteral("Picture1");
+        p.items = {fill, text, line, frame, picture};
+        return p;
+    };
+    for (qint64 budget : {qint64(64) << 20, qint64(0)}) {
+        PageList::setDefaultMemoryBudget(budget);
+        PageList list;
+        for (int n = 0; n < 6; ++n)
+            list << page(n);
+        QCOMPARE(list.onDisk(), budget == 0);
+        QCOMPARE(list.size(), 6);
+        for (int n = 0; n < 6; ++n) {
+            compareItems(list.at(n), page(n));
+            QCOMPARE(list.widthMmAt(n), 148.0 + n);
+            QCOMPARE(renderPageImage(list.at(n), 1.5), renderPageImage(page(n), 1.5));
+        }
+        const PageList before = list;
+        PreparedPage changed = page(2);
+        changed.items[1].text = QStringLiteral("Outro texto");
+        list.replace(2, changed);
+        compareItems(list.at(2), changed);
+        compareItems(before.at(2), page(2));
+        for (int n : {0, 1, 3, 4, 5})
+            compareItems(list.at(n), page(n));
+        PageList doubled = list;
+        doubled += before;
+        QCOMPARE(doubled.size(), 12);
+        compareItems(doubled.at(8), page(2));
+        QCOMPARE(list.size(), 6);
+    }
+}
+
+// Pages handed out one at a time as they are made are the pages a kept run
+// makes, in the same order; a sink that answers false stops the run.
+void TstReporting::streamedPagesAreThePreparedPages()
+{
+    Template t = load(periodTemplate(4));
+    ListRowSource src = mixedRows(400);
+    ReportEngine engine(&t);
+    engine.setDataset(QStringLiteral("qryEvento"), &src);
+    const PreparedReport kept = engine.prepare();
+    QList<PreparedPage> streamed;
+    engine.setPageSink([&](const PreparedPage& page) {
+        streamed << page;
+        return true;
+    });
+    QVERIFY(engine.prepare().pages.isEmpty());
+    QCOMPARE(engine.pagesMade(), int(kept.pages.size()));
+    QCOMPARE(streamed.size(), kept.pages.size());
+    for (qsizetype p = 0; p < streamed.size(); ++p)
+        compareItems(streamed.at(p), kept.pages.at(p));
+
+    int handed = 0;
+    engine.setPageSink([&](const PreparedPage&) { return ++handed < 2; });
+    engine.prepare();
+    QCOMPARE(handed, 2);
+    QCOMPARE(engine.pagesMade(), 2);
+}
+
+void TstReporting::onlyOverflowingTextsAreClipped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("clipped");
+    const QString noWrap = QStringLiteral(R"("wordWrap": false)");
+    QTest::newRow("short name") << "JOÃO DA SILVA" << noWrap << false;
+    QTest::newRow("name past the edge") << QString(40, u'W') << noWrap << true;
+    QTest::newRow("amount at the right") << "1.234.567,89" << noWrap + R"(, "hAlign": "right")" << false;
+    QTest::newRow("amount wider than the view") << "123.456.789.012.345.678.901.234,56" << noWrap + R"(, "hAlign": "right")" << true;
+    QTest::newRow("centred, wider than the view") << QString(30, u'M') << noWrap + R"(, "hAlign": "center")" << true;
+    QTest::newRow("font taller than the view") << "A" << noWrap + R"(, "font": { "family": "Arial", "height": 32 })" << true;
+    QTest::newRow("wrapped lines") << "UMA DUAS TRES QUATRO" << QStringLiteral(R"("wordWrap": true)") << false;
+}
+
+// A text inside its view is drawn without a clip; one that crosses an edge
+// is still cut there: nothing of it shows past the view.
+void TstReporting::onlyOverflowingTextsAreClipped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, layout);
+    QFETCH(bool, clipped);
+    QByteArray json = receiptTemplate();
+    // The view "Recebi": 50 x 5 mm at 20, 40 mm (a 10 mm tall one for wrapped lines).
+    json.replace(R"("text": "[x]")", QStringLiteral(R"("text": "%1", %2)").arg(text, layout).toUtf8());
+    if (layout.contains(QLatin1String("true")))
+        json.replace(R"("width": 50, "height": 5)", R"("width": 30, "height": 20)");
+    Template t = load(json);
+    ReportEngine engine(&t);
+    const PreparedPage page = engine.prepare().pages.first();
+    QList<DrawItem> texts;
+    for (const DrawItem& d : page.items)
+        if (d.viewName == QLatin1String("Recebi"))
+            texts << d;
+    QVERIFY(!texts.isEmpty());
+    for (const DrawItem& d : texts)
+        QCOMPARE(d.clip, clipped);
+
+    // Drawn at 4x: no ink outside the view, some inside.
+    const double scale = 4;
+    const QImage image = renderPageImage(page, scale);
+    const QRect view = QRectF(texts.first().rect.topLeft() * scale, texts.first().rect.size() * scale).toAlignedRect();
+    int inside = 0, outside = 0;
+    const QRect around = view.adjusted(-120, -60, 120, 60).intersected(image.rect());
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ++(view.adjusted(1, 1, -1, -1).contains(x, y) ? inside : outside);
+    QVERIFY(inside > 0);
+    // The edge pixels themselves may be touched by anti-aliasing of the glyphs.
+    QVERIFY2(outside <= 2 * (view.width() + view.height()), qPrintable(QString::number(outside)));
+    if (clipped) {
+        int beyond = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                if (!view.contains(x, y) && image.pixel(x, y) != qRgb(255, 255, 255))
+                    ++beyond;
+        QCOMPARE(beyond, 0);
+    }
+}
+
+// The renderer keeps the pen and font it last set and sets them again only
+// when they change; a page drawn so equals the page drawn one item at a
+// time, each with everything set afresh.
+void TstReporting::keptPenAndFontDrawAsFreshOnes()
+{
+    PreparedPage page;
+    page.widthMm = 100;
+    page.heightMm = 60;
+    for (int i = 0; i < 24; ++i) {
+        const double y = 10 + 8 * i;
+        DrawItem d;
+        d.viewName = QStringLiteral("V%1").arg(i);
+        switch (i % 6) {
+        case 0:
+            d.kind = DrawItem::Kind::Fill;
+            d.rect = QRectF(5, y - 6, 150, 8);
+            d.color = QColor(128, 128, 128);
+            break;
+        case 1:
+        case 2:
+        case 4:
+            d.kind = DrawItem::Kind::Text;
+            d.rect = QRectF(5 + 30 * (i % 3), y - 9, i % 4 ? 60 : 20, 10);
+            d.origin = QPointF(7 + 30 * (i % 3), y);
+            d.text = QStringLiteral("Texto %1 WWWWWWWW").arg(i);
+            d.font = QFont(i % 2 ? QStringLiteral("Arial") : QStringLiteral("Tahoma"));
+            d.font.setPixelSize(9 + i % 5);
+            d.font.setBold(i % 3 == 0);
+            d.color = i % 5 ? QColor(Qt::black) : QColor(Qt::white);
+            d.clip = i % 4 == 1;
+            break;
+        case 3:
+            d.kind = DrawItem::Kind::Line;
+            d.from = QPointF(5, y);
+            d.to = QPointF(300, y);
+            d.penWidth = 1 + i % 3;
+            d.penStyle = i % 2 ? Qt::CustomDashLine : Qt::DotLine;
+            d.color = i % 2 ? QColor(Qt::black) : QColor(Qt::red);
+            break;
+        case 5:
+            d.kind = DrawItem::Kind::Rect;
+            d.rect = QRectF(200, y - 6, 40, 6);
+            d.color = Qt::blue;
+            break;
+        }
+        page.items << d;
+    }
+    const QImage kept = renderPageImage(page, 2);
+    QImage fresh(kept.size(), QImage::Format_RGB32);
+    fresh.fill(Qt::white);
+    QPainter painter(&fresh);
+    painter.scale(2, 2);
+    for (const DrawItem& d : page.items) {
+        PreparedPage one = page;
+        one.items = {d};
+        painter.setPen(Qt::green);  // whatever the item before left, each starts from a stranger
+        painter.setFont(QFont(QStringLiteral("Courier"), 30));
+        renderPage(painter, one);
+    }
+    painter.end();
+    QCOMPARE(kept, fresh);
+}
+
+// The command line's PDF is written a page at a time while the pages are
+// made; it holds the same words at the same places as the export of the
+// kept pages.
+void TstReporting::streamedPdfIsTheExportedPdf()
+{
+    Template t = load(periodTemplate(4));
+    ListRowSource src = mixedRows(150);
+    ReportEngine engine(&t);
+    engine.setDataset(QStringLiteral("qryEvento"), &src);
+    const PreparedReport kept = engine.prepare();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString exported = dir.filePath(QStringLiteral("exportado.pdf"));
+    const QString streamed = dir.filePath(QStringLiteral("continuo.pdf"));
+    QString error;
+    QVERIFY2(exportPdf(kept, allPages(kept), exported, sharedPdfFilter(), &error, {}, QStringLiteral("Título")),
+             qPrintable(error));
+    {
+        PdfStream pdf(streamed, sharedPdfFilter(), QStringLiteral("Título"));
+        engine.setPageSink([&](const PreparedPage& page) { return pdf.addPage(page, &error); });
+        engine.prepare();
+        QCOMPARE(pdf.pageCount(), int(kept.pages.size()));
+        QVERIFY2(pdf.finish(&error), qPrintable(error));
+    }
+    auto words = [](const QString& file) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n').filter(QStringLiteral("<word"));
+    };
+    const QStringList a = words(exported), b = words(streamed);
+    QVERIFY(a.size() > 300);
+    QCOMPARE(b, a);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {streamed});
+    QVERIFY(info.waitForFinished(60000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("Pravolin PDF export")), qPrintable(out));
+    QVERIFY(out.contains(QStringLiteral("Título")));
 }
 
 QTEST_MAIN(TstReporting)

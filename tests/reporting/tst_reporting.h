@@ -27,4 +27,12 @@ private slots:
     void alignedTextsEndWhereTheirWidthSays_data();
     void alignedTextsEndWhereTheirWidthSays();
     void pdfPlacesTextWhereThePageSays();
+    void pagesOnDiskAreThePagesInMemory_data();
+    void pagesOnDiskAreThePagesInMemory();
+    void pageListKeepsHandMadeItems();
+    void streamedPagesAreThePreparedPages();
+    void onlyOverflowingTextsAreClipped_data();
+    void onlyOverflowingTextsAreClipped();
+    void keptPenAndFontDrawAsFreshOnes();
+    void streamedPdfIsTheExportedPdf();
 };
