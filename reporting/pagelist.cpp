@@ -72,6 +72,7 @@ struct PageList::Store {
     std::vector<Page> pages;
     QByteArray memory;  // the encoded pages while they fit the budget
     std::unique_ptr<QTemporaryFile> file;
+    bool spillRefused = false;  // the temporary folder could not take the pages
     qint64 stored = 0;  // bytes of encoded pages, in memory or in the file
     qint64 budget = defaultBudget;
 
@@ -147,20 +148,32 @@ struct PageList::Store {
 
     void store(const QByteArray& blob, double wMm, double hMm)
     {
-        if (!file && memory.size() + blob.size() > budget) {
+        if (!file && !spillRefused && memory.size() + blob.size() > budget) {
             // Past the budget: the pages written so far go to a temporary
             // file at the same offsets, and every later page follows them.
-            auto spill = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/pravolin-paginas-XXXXXX"));
-            if (spill->open() && spill->write(memory) == memory.size()) {
+            // (A TMPDIR naming no folder gives an empty path, not "/".)
+            const QString folder = QDir::tempPath();
+            auto spill = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/pravolin-paginas-XXXXXX"));
+            if (!folder.isEmpty() && spill->open() && spill->write(memory) == memory.size()) {
                 file = std::move(spill);
                 QByteArray().swap(memory);
+            } else {
+                spillRefused = true;
             }
         }
         Page page{stored, blob.size(), wMm, hMm};
-        if (file) {
-            if (!file->seek(stored) || file->write(blob) != blob.size())
-                qFatal("Sem espaço para as páginas do relatório na pasta temporária %s", qPrintable(QDir::tempPath()));
-        } else {
+        if (file && (!file->seek(stored) || file->write(blob) != blob.size())) {
+            // The temporary folder filled up: the pages come back to memory
+            // and the report goes on there, as a smaller one would.
+            QByteArray back;
+            if (file->seek(0)) back = file->read(stored);
+            if (back.size() != stored)
+                qFatal("As páginas do relatório na pasta temporária %s não puderam ser lidas", qPrintable(QDir::tempPath()));
+            memory = std::move(back);
+            file.reset();
+            spillRefused = true;
+        }
+        if (!file) {
             memory.append(blob);
         }
         stored += blob.size();

@@ -598,8 +598,11 @@ struct BudgetGuard {
 void TstReporting::pagesOnDiskAreThePagesInMemory_data()
 {
     QTest::addColumn<qint64>("budget");
-    QTest::newRow("nothing in memory") << qint64(0);
-    QTest::newRow("a few pages in memory") << qint64(60000);
+    QTest::addColumn<QString>("tmpdir");  // what TMPDIR names
+    QTest::newRow("nothing in memory") << qint64(0) << "folder";
+    QTest::newRow("a few pages in memory") << qint64(60000) << "folder";
+    QTest::newRow("TMPDIR a file: all in memory") << qint64(0) << "file";
+    QTest::newRow("TMPDIR missing: all in memory") << qint64(0) << "missing";
 }
 
 // A report larger than the memory budget goes to a file part of the way:
@@ -608,7 +611,11 @@ void TstReporting::pagesOnDiskAreThePagesInMemory_data()
 void TstReporting::pagesOnDiskAreThePagesInMemory()
 {
     QFETCH(qint64, budget);
+    QFETCH(QString, tmpdir);
+    const bool noTemporaryFolder = tmpdir != QLatin1String("folder");
     const BudgetGuard guard;
+    const QByteArray oldTmpdir = qgetenv("TMPDIR");
+    const auto restoreTmpdir = qScopeGuard([&] { qputenv("TMPDIR", oldTmpdir); });
     Template t = load(periodTemplate(4));
     ListRowSource src = mixedRows(1500);
     ReportEngine engine(&t);
@@ -616,8 +623,15 @@ void TstReporting::pagesOnDiskAreThePagesInMemory()
     const PreparedReport inMemory = engine.prepare();
     QVERIFY(!inMemory.pages.onDisk());
     PageList::setDefaultMemoryBudget(budget);
+    QTemporaryFile notAFolder;
+    if (tmpdir == QLatin1String("file")) {
+        QVERIFY(notAFolder.open());
+        qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    } else if (tmpdir == QLatin1String("missing")) {
+        qputenv("TMPDIR", QFile::encodeName(QDir::tempPath() + QStringLiteral("/pasta-que-nao-existe")));
+    }
     const PreparedReport onDisk = engine.prepare();
-    QVERIFY(onDisk.pages.onDisk());
+    QCOMPARE(onDisk.pages.onDisk(), !noTemporaryFolder);
     QCOMPARE(onDisk.pages.size(), inMemory.pages.size());
     QVERIFY(onDisk.pages.size() > 20);
     QStringList names;
