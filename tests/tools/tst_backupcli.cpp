@@ -7,6 +7,12 @@
 
 using linhadecomando::executar;
 
+// In the sanitizer build, the leak checker's own tracer crashes at this
+// process's end on a stale thread-local block left by the engine's modules
+// after many attachments; this process's leaks go unchecked, while the
+// pravolin-cli runs it makes, which are what it tests, keep their checks.
+extern "C" int __lsan_is_turned_off() { return 1; }
+
 class TestBackupCli : public QObject {
     Q_OBJECT
     std::unique_ptr<testenv::Sandbox> sandbox;
