@@ -4,6 +4,7 @@
 // ending after them, and the refusals that leave the window open.
 #include "apoio.h"
 
+#include "support/dialogs.h"
 #include "support/guitest.h"
 
 #include "backup/backup.h"
@@ -18,7 +19,6 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -400,13 +400,7 @@ private slots:
         testenv::execute(banco(), QStringLiteral("DELETE FROM RECIBOS"));
         mostrarRestauracao();
         Respostas respostas;
-        respostas.escolher = [&](QFileDialog* dialogo) {
-            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(nome);
-            nome->setText(noPendrive);
-            static_cast<QDialog*>(dialogo)->accept();  // accept() is protected in QFileDialog
-            if (dialogo->isVisible()) dialogo->reject();
-        };
+        respostas.escolher = [&](QFileDialog* dialogo) { QVERIFY(testenv::chooseFile(dialogo, noPendrive)); };
         QTest::mouseClick(frmBackup->BTescolherarquivo, Qt::LeftButton);
         const QStringList vistas = respostas.vistas();
         QCOMPARE(vistas.value(0), QStringLiteral("QFileDialog: Escolher arquivo de backup"));

@@ -30,23 +30,6 @@ using testenv::typeText;
 
 namespace {
 
-// Answers the open-picture dialog by choosing this file, or by cancelling it
-// when the path is empty.
-void escolherArquivo(QWidget* modal, const QString& path) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (!dialog) {
-        modal->close();
-        return;
-    }
-    if (path.isEmpty()) return dialog->reject();
-    // Typed into the dialog's name box and confirmed with Enter, as a user does.
-    auto* nome = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!nome) return dialog->reject();
-    nome->setFocus();
-    nome->setText(path);
-    QTest::keyClick(nome, Qt::Key_Return);
-}
-
 QString escrever(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
@@ -96,7 +79,7 @@ class TestCademitente : public QObject {
                 step();
                 QTest::mouseClick(FRimagem->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
             } else {
-                escolherArquivo(modal, path);
+                testenv::chooseFile(modal, path);
             }
         });
         QTest::mouseClick(FRcademitente->FlatSpeedButton1, Qt::LeftButton);

@@ -1,5 +1,6 @@
 // The preview window as the user drives it: opened from showPreview, answered
 // from the event loop while it is modal.
+#include "support/dialogs.h"
 #include "support/guitest.h"
 
 #include "reporting/exportdialogs.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QInputDialog>
@@ -117,17 +117,6 @@ void clickRow(QListWidget* list, int row)
 {
     const QRect r = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-}
-
-// Answers a file dialog with a file name, as the user types it.
-void chooseFile(QWidget* modal, const QString& fileName)
-{
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    QVERIFY2(dialog, qPrintable(modal->metaObject()->className()));
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(fileName);
-    static_cast<QDialog*>(dialog)->accept();  // accept() is protected in QFileDialog
 }
 
 }  // namespace
@@ -651,7 +640,7 @@ void TstVisualizacao::savePreparedFile()
         [&](QWidget* modal) {
             if (auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 suggested = name->text();
-            chooseFile(modal, dir.filePath(QStringLiteral("copia")));  // the extension is added
+            QVERIFY(testenv::chooseFile(modal, dir.filePath(QStringLiteral("copia"))));  // the extension is added
         });
     QCOMPARE(suggested, QStringLiteral("Recibos.prp"));
     const std::optional<PreparedReport> saved = openPreparedReport(dir.filePath(QStringLiteral("copia.prp")));
@@ -695,7 +684,7 @@ void TstVisualizacao::openPreparedFile()
                 message = static_cast<QMessageBox*>(modal)->text();
                 modal->close();
             } else {
-                chooseFile(modal, file);
+                QVERIFY(testenv::chooseFile(modal, file));
             }
         });
     QVERIFY2(message.isEmpty() == !refused, qPrintable(message));

@@ -2,6 +2,7 @@
 // must not run, the columns and their titles, and the files written by
 // `pravolin-cli relatorio --csv` and by the preview's "Planilha CSV", read
 // back and summed.
+#include "support/dialogs.h"
 #include "support/guitest.h"
 #include "support/testenv.h"
 #include "receipts/linhadecomando.h"
@@ -14,8 +15,6 @@
 
 #include <QDateEdit>
 #include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
@@ -71,15 +70,6 @@ qint64 centavos(const QString& valor) {
     if (!m.hasMatch()) return -1;
     const qint64 c = m.captured(2).toLongLong() * 100 + m.captured(3).toLongLong();
     return m.captured(1).isEmpty() ? c : -c;
-}
-
-void chooseFile(QWidget* modal, const QString& fileName) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    QVERIFY2(dialog, qPrintable(modal->metaObject()->className()));
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(fileName);
-    static_cast<QDialog*>(dialog)->accept();  // accept() is protected in QFileDialog
 }
 
 }  // namespace
@@ -294,7 +284,7 @@ private slots:
                 exportou = true;
                 modal->close();
             } else {
-                chooseFile(modal, arquivo);
+                QVERIFY(testenv::chooseFile(modal, arquivo));
             }
         });
         FRabrerecibos3->showModal();

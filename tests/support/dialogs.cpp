@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -25,6 +27,24 @@ void whenModal(const std::function<void(QWidget*)>& action, int timeoutMs) {
         }
     });
     timer->start(10);
+}
+
+bool chooseFile(QWidget* modal, const QString& fileName) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) {
+        modal->close();
+        return false;
+    }
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (fileName.isEmpty() || !name) {
+        dialog->reject();
+        return fileName.isEmpty();
+    }
+    name->setText(fileName);
+    static_cast<QDialog*>(dialog)->accept();  // accept() is protected in QFileDialog
+    if (!dialog->isVisible()) return true;
+    dialog->reject();
+    return false;
 }
 
 struct ErrorBoxCatcher::Impl {

@@ -12,6 +12,11 @@ namespace testenv {
 
 // Runs action(modal) on the next active modal widget (polling until one shows).
 void whenModal(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
+// Answers a file dialog as a user does: the name typed into its name box and
+// confirmed; an empty name cancels it; any other window is closed. False when
+// the modal window was no file dialog, or the dialog refused the name (it is
+// then cancelled, so that the test goes on).
+bool chooseFile(QWidget* modal, const QString& fileName);
 // Closes every error box that opens from now on and records its text.
 class ErrorBoxCatcher {
 public:
