@@ -32,6 +32,10 @@ TDatamodule1::TDatamodule1(QObject* parent) : QObject(parent) {
     Tipo2 = makeQuery("Tipo2", {"select *  from TIPO2"}, &DStipo2, "DStipo2");
     Configuracao = makeQuery("Configuracao", {"select *  from CONFIGURACOES"}, &DSconfiguracao, "DSconfiguracao");
     Agendamentos = makeQuery("Agendamentos", {"select * from  AGENDAMENTOS"}, &DSagendamentos, "DSagendamentos");
+    reachCount_ = new db::Query(this);
+    reachCount_->setObjectName(QStringLiteral("reachCount"));
+    reachCount_->setDatabase(Base);
+    reachCount_->setTransaction(Tra);
 
     Upclientes = schema::updateSql(schema::table("CLIENTES"));
     Upemitente = schema::updateSql(schema::table("EMITENTE"));
@@ -88,9 +92,8 @@ void TDatamodule1::ensurePasswordHashColumn() {
     Usuarios->open();
     if (Usuarios->hasField(QStringLiteral("SENHA_HASH"))) return;
     const qint64 codigo = Usuarios->isEmpty() ? 0 : Usuarios->fieldByName(QStringLiteral("CODIGO")).asInteger();
-    const QStringList sql = Usuarios->sql();
     Usuarios->close();
-    Usuarios->setSql(sql);  // lets go of the table before it changes
+    Usuarios->unprepare();  // lets go of the table before it changes
     Base->execute(QStringLiteral("ALTER TABLE USUARIO ADD SENHA_HASH VARCHAR(128)"));
     Tra->commitRetaining();
     Usuarios->open();
@@ -174,9 +177,7 @@ widgets::Reach TDatamodule1::prefixReach(const QString& table, const QStringList
         sides << QStringLiteral("SELECT UM FROM (SELECT FIRST %1 1 AS UM FROM %2 WHERE %3 STARTING WITH :PREFIXO ORDER BY %3)")
                      .arg(kFew)
                      .arg(table, c);
-    db::Query q;
-    q.setDatabase(Base);
-    q.setTransaction(Tra);
+    db::Query& q = *reachCount_;
     q.setSql({QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 UM FROM (").arg(kFew),
               sides.join(QStringLiteral(" UNION ALL ")), QStringLiteral("))")});
     widgets::setPrefixParams(&q, typed);

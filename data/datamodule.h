@@ -83,6 +83,7 @@ public:
 private:
     QStringList missingIndexes_;  // "TABLE.COLUMN" of the indexes the database lacks
     QString indexNotice_;
+    db::Query* reachCount_;  // prefixReach's count, kept prepared between keystrokes
 
     db::Query* makeQuery(const char* name, const QStringList& sql, db::DataSource** source, const char* sourceName);
 };

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -442,6 +443,11 @@ void buildInput(IStatement* stmt, IAttachment* att, ITransaction* tra, const std
     }
 }
 
+void freeStatement(IStatement* statement) {
+    fb::Status st;
+    try { statement->free(&st); } catch (const FbException&) { statement->release(); }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Field
@@ -533,8 +539,23 @@ Transaction* Query::requireTransaction() const {
 
 void Query::setSql(const QStringList& lines) {
     if (isOpen()) throw Error(QStringLiteral("Não é possível mudar o comando de uma consulta aberta (%1).").arg(objectName()));
+    const QString before = sql_.join(QLatin1Char('\n')), after = lines.join(QLatin1Char('\n'));
     sql_ = lines;
-    releaseStatement();
+    if (before == after) return;
+    constexpr size_t kKept = 3;
+    if (statement_) {
+        kept_.insert(kept_.begin(), Prepared{before, statement_});
+        statement_ = nullptr;
+    }
+    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Prepared& p) { return p.text == after; });
+    if (found != kept_.end()) {
+        statement_ = found->statement;
+        kept_.erase(found);
+    }
+    while (kept_.size() > kKept) {
+        freeStatement(kept_.back().statement);
+        kept_.pop_back();
+    }
 }
 
 void Query::clearSql() { setSql({}); }
@@ -659,11 +680,10 @@ void Query::releaseCursor() {
 }
 
 void Query::releaseStatement() {
-    if (statement_) {
-        fb::Status st;
-        try { statement_->free(&st); } catch (const FbException&) { statement_->release(); }
-        statement_ = nullptr;
-    }
+    if (statement_) freeStatement(statement_);
+    statement_ = nullptr;
+    for (const Prepared& p : kept_) freeStatement(p.statement);
+    kept_.clear();
 }
 
 void Query::close() {

@@ -104,6 +104,9 @@ public:
     void setSql(const QStringList& lines);
     void clearSql();
     void addSql(const QString& line);
+    // Lets go of the prepared statements, so that the tables they read can be
+    // altered.
+    void unprepare() { releaseStatement(); }
 
     // Named parameters (":pini"), compared without regard to letter case.
     void setParam(const QString& name, const QVariant& value);
@@ -220,7 +223,15 @@ private:
     Row editOriginal_;  // the row as it was before edit()
     int insertReturnTo_ = -1;
 
-    Firebird::IStatement* statement_ = nullptr;
+    Firebird::IStatement* statement_ = nullptr;  // prepared for sql_
+    // Statements prepared for this query's last few other texts: a lookup
+    // going back and forth between its listing and its search, or between
+    // two plans, prepares each text once.
+    struct Prepared {
+        QString text;
+        Firebird::IStatement* statement;
+    };
+    std::vector<Prepared> kept_;
     Firebird::IResultSet* cursor_ = nullptr;
     Firebird::IMessageMetadata* outMeta_ = nullptr;
     std::vector<unsigned char> outBuffer_;

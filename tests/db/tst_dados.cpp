@@ -624,6 +624,58 @@ private slots:
         QCOMPARE(emitentes(q), QStringList{"DOIS"});
     }
 
+    // A lookup switches its query between a few texts at every keystroke;
+    // each text keeps its own statement, columns, parameters and rows, however
+    // the texts follow one another (more texts than are kept prepared too).
+    void textsTakenInTurnKeepTheirOwnStatements() {
+        semearRecibos({{1001, "ANA"}, {1002, "BIA"}, {1003, "ANTONIO"}});
+        db::Query* q = Datamodule1->Recibos;
+        struct Texto {
+            QStringList sql;
+            QString coluna;  // a column of this text's result, absent from the first one's
+            QStringList linhas;
+        };
+        const QList<Texto> textos = {
+            {{"SELECT * FROM RECIBOS", "ORDER BY ID_RECIBO DESC"}, "REFERENTE", {"ANTONIO", "BIA", "ANA"}},
+            {{"SELECT EMITENTE, 1 AS UM FROM RECIBOS WHERE EMITENTE STARTING WITH :P ORDER BY ID_RECIBO"}, "UM", {"ANA", "ANTONIO"}},
+            {{"SELECT EMITENTE, 2 AS DOIS FROM RECIBOS ORDER BY EMITENTE DESC"}, "DOIS", {"BIA", "ANTONIO", "ANA"}},
+            {{"SELECT EMITENTE, 3 AS TRES FROM RECIBOS WHERE ID_RECIBO > 1001 ORDER BY 1"}, "TRES", {"ANTONIO", "BIA"}},
+            {{"SELECT EMITENTE, 4 AS QUATRO FROM RECIBOS WHERE EMITENTE = :P"}, "QUATRO", {}},
+        };
+        q->setParam("P", "AN");
+        for (const QList<int>& ordem : {QList<int>{0, 1, 0, 1, 2, 1, 3, 4, 0, 4, 2, 3, 1}, QList<int>{4, 4, 3, 3, 0}}) {
+            for (int i : ordem) {
+                const Texto& t = textos.at(i);
+                q->close();
+                q->setSql(t.sql);
+                q->open();
+                QVERIFY2(q->hasField(t.coluna), qPrintable(t.sql.join(' ')));
+                QCOMPARE(q->hasField("REFERENTE"), i == 0);
+                QCOMPARE(emitentes(q), t.linhas);
+            }
+        }
+    }
+
+    // Letting go of the prepared statements lets their table be altered; the
+    // query then shows the table as it has become.
+    void unprepareLetsTheTableChange() {
+        db::Query* q = Datamodule1->Tipo;
+        q->setSql({"SELECT * FROM TIPO"});
+        q->open();
+        QVERIFY(!q->hasField("NOVA"));
+        q->close();
+        q->setSql({"SELECT * FROM TIPO"});
+        q->unprepare();
+        Datamodule1->Base->execute("ALTER TABLE TIPO ADD NOVA INTEGER");
+        Datamodule1->Tra->commitRetaining();
+        q->open();
+        QVERIFY(q->hasField("NOVA"));
+        q->close();
+        q->unprepare();
+        Datamodule1->Base->execute("ALTER TABLE TIPO DROP NOVA");
+        Datamodule1->Tra->commitRetaining();
+    }
+
     void aBrokenStatementLeavesTheQueryClosed() {
         db::Query* c = Datamodule1->Clientes;
         c->setSql({"SELECT * FROM CLIENTES WHERE CLIENTE LIKE 'D'AVILA%'"});
