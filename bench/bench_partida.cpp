@@ -7,8 +7,12 @@
 // memory as the kernel accounts it. The windows: from the start of the
 // process to the line "pintada KB" that PRAVOLIN_REPORT_FIRST_PAINT makes
 // them write once their first paint has been handled, and the peak memory
-// they report in it; the rest of their run is not counted. Goals: the command line under 2x its floor, the login
-// window within 1.5x its floor.
+// they report in it; the rest of their run is not counted. Also the engine's
+// fixed cost of an attachment (piso_anexo: a bare attachment through the
+// client library, no Qt, against an empty process), which every program that
+// opens the database pays, and the command line against its floor plus that
+// cost. Goals: the command line under 2x its floor (or its floor plus the
+// engine's fixed cost), the login window within 1.5x its floor.
 #include "benchsupport.h"
 
 #include <QCoreApplication>
@@ -98,13 +102,18 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+struct Medians {
+    bool ok = false;
+    double ms = 0, floorMs = 0;
+};
+
 // Runs the floor and the program in turn, after one run of each not counted,
 // and prints both with the ratio (the median of the ratios of each pair).
-bool compare(const char* what, const QStringList& program, const char* floorName, const QStringList& floor, bool untilPainted) {
+Medians compare(const char* what, const QStringList& program, const char* floorName, const QStringList& floor, bool untilPainted) {
     for (const QStringList& c : {floor, program})
         if (const Run r = runProcess(c, untilPainted); r.status != 0) {
             std::printf("%s: %s ended with %d\n", what, qPrintable(c.join(' ')), r.status);
-            return false;
+            return {};
         }
     std::vector<double> ms, mb, floorMs, floorMb, ratios;
     for (int i = 0; i < kRuns; ++i) {
@@ -112,7 +121,7 @@ bool compare(const char* what, const QStringList& program, const char* floorName
         const Run p = runProcess(program, untilPainted);
         if (f.status != 0 || p.status != 0) {
             std::printf("%s: a run ended with %d / %d\n", what, f.status, p.status);
-            return false;
+            return {};
         }
         floorMs.push_back(f.ms);
         floorMb.push_back(f.peakMb);
@@ -124,7 +133,7 @@ bool compare(const char* what, const QStringList& program, const char* floorName
     const auto [flo, fhi] = std::minmax_element(floorMs.begin(), floorMs.end());
     std::printf("%s: median %.0f ms (%.0f-%.0f), peak %.1f MB | floor, %s: %.0f ms (%.0f-%.0f), %.1f MB | ratio %.2f\n", what,
                 median(ms), *lo, *hi, median(mb), floorName, median(floorMs), *flo, *fhi, median(floorMb), median(ratios));
-    return true;
+    return {true, median(ms), median(floorMs)};
 }
 
 }  // namespace
@@ -145,12 +154,24 @@ int main(int argc, char** argv) {
     const QString dir = QCoreApplication::applicationDirPath();
     const QString pdf = home.filePath(QStringLiteral("recibo.pdf"));
     std::printf("%d runs of each, in turn, after one not counted; wall time of the whole process\n", kRuns);
-    const bool ok =
-        compare("pravolin-cli recibo 1 --folha 1 --pdf",
-                {QStringLiteral(PRAVOLIN_CLI), QStringLiteral("recibo"), QStringLiteral("1"), QStringLiteral("--folha"),
-                 QStringLiteral("1"), QStringLiteral("--pdf"), pdf},
-                "a Qt program writing one PDF page", {dir + QStringLiteral("/piso_pdf"), home.filePath(QStringLiteral("piso.pdf"))}, false) &&
-        compare("start to the login window painted", {QStringLiteral(PRAVOLIN)}, "a bare frameless window",
-                {dir + QStringLiteral("/piso_janela")}, true);
+    const QString database = data::databaseName(data::readSettings());
+    const Medians cli = compare("pravolin-cli recibo 1 --folha 1 --pdf",
+                                {QStringLiteral(PRAVOLIN_CLI), QStringLiteral("recibo"), QStringLiteral("1"), QStringLiteral("--folha"),
+                                 QStringLiteral("1"), QStringLiteral("--pdf"), pdf},
+                                "a Qt program writing one PDF page",
+                                {dir + QStringLiteral("/piso_pdf"), home.filePath(QStringLiteral("piso.pdf"))}, false);
+    // What the engine costs any program that attaches: a bare attachment
+    // through the client library against a process that does nothing.
+    const Medians engine = compare("bare attach, read one row, detach (no Qt)", {dir + QStringLiteral("/piso_anexo"), database},
+                                   "an empty process", {dir + QStringLiteral("/piso_anexo"), QStringLiteral("--vazio")}, false);
+    if (cli.ok && engine.ok) {
+        const double fixed = engine.ms - engine.floorMs, floorPlus = cli.floorMs + fixed;
+        std::printf("the engine's fixed cost of an attachment: %.0f ms; pravolin-cli against the PDF floor plus it (%.0f ms): ratio %.2f; "
+                    "without it, against the PDF floor: ratio %.2f\n",
+                    fixed, floorPlus, cli.ms / floorPlus, (cli.ms - fixed) / cli.floorMs);
+    }
+    const Medians login = compare("start to the login window painted", {QStringLiteral(PRAVOLIN)}, "a bare frameless window",
+                                  {dir + QStringLiteral("/piso_janela")}, true);
+    const bool ok = cli.ok && engine.ok && login.ok;
     return ok ? 0 : 1;
 }
