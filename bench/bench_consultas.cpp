@@ -13,10 +13,19 @@
 //   bench_consultas 1000000         one size
 //   bench_consultas 100000 --antes  also the receipt lookup and the cancel as they
 //                                   were before (whole table read: slow, large)
+//   bench_consultas 1000000 --servidor
+//                                   the same through a Firebird server: the database
+//                                   is copied to PRAVOLIN_TEST_SERVER_DB ("host:/path")
+//                                   and opened with PRAVOLIN_TEST_SERVER_USER and
+//                                   _PASSWORD (scripts/bench-servidor starts a
+//                                   throw-away server and sets them)
 #include "benchsupport.h"
 
 #include "app/startup.h"
 #include "data/datamodule.h"
+#include "data/settings.h"
+#include "db/query.h"
+#include "platform/paths.h"
 #include "receipts/consultarec.h"
 #include "receipts/recibo.h"
 #include "registers/consultacli.h"
@@ -28,6 +37,7 @@
 #include "widgets/textbox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -134,13 +144,60 @@ const QList<Typing> kTypings = {
     {QStringLiteral("no row"), {kNone}},
 };
 
+// Hands the local database over to the server of PRAVOLIN_TEST_SERVER_DB: its
+// account may read and write every table and generator, the file is copied
+// where the server reads it, and the settings name the server.
+bool moveToServer() {
+    const QString target = qEnvironmentVariable("PRAVOLIN_TEST_SERVER_DB");
+    const QString user = qEnvironmentVariable("PRAVOLIN_TEST_SERVER_USER");
+    const int colon = int(target.indexOf(QLatin1Char(':')));
+    if (colon <= 0 || user.isEmpty()) {
+        std::printf("--servidor needs PRAVOLIN_TEST_SERVER_DB (host:/path), _USER and _PASSWORD\n");
+        return false;
+    }
+    const QString local = data::databaseName(data::readSettings());
+    {
+        TDatamodule1 dm;
+        dm.Base->open();
+        QStringList grants;
+        db::Query q;
+        q.setDatabase(dm.Base);
+        q.setSql({QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), 'ALL ON TABLE' FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                                 "UNION ALL SELECT TRIM(RDB$GENERATOR_NAME), 'USAGE ON GENERATOR' FROM RDB$GENERATORS "
+                                 "WHERE RDB$SYSTEM_FLAG = 0")});
+        for (q.open(); !q.eof(); q.next())
+            grants << QStringLiteral("GRANT %1 %2 TO USER %3").arg(q.field(1).asString(), q.field(0).asString(), user);
+        q.close();
+        for (const QString& g : grants) dm.Base->execute(g);
+        dm.Tra->commit();
+        dm.Base->close();
+    }
+    const QString remote = target.mid(colon + 1);
+    QFile::remove(remote);
+    if (!QFile::copy(local, remote) ||
+        !QFile(remote).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup)) {
+        std::printf("could not copy the database to %s\n", qPrintable(remote));
+        return false;
+    }
+    QDir().mkpath(platform::systemFolder());
+    QFile ini(platform::systemFolder() + QLatin1Char('/') + QLatin1String(data::kIniFile));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::printf("could not write %s\n", qPrintable(ini.fileName()));
+        return false;
+    }
+    ini.write(QStringLiteral("[Configuracoes]\nCaminhoBD=%1\nUsuarioBD=%2\nSenhaBD=%3\n")
+                  .arg(target, user, qEnvironmentVariable("PRAVOLIN_TEST_SERVER_PASSWORD"))
+                  .toUtf8());
+    return true;
+}
+
 void reshow() {
     FRrecibo->hide();
     FRrecibo->show();
     QApplication::processEvents();
 }
 
-int runSize(int rows, bool antes) {
+int runSize(int rows, bool antes, bool servidor) {
     QTemporaryDir home;
     bench::useHome(home);
     int argc = 1;
@@ -153,7 +210,9 @@ int runSize(int rows, bool antes) {
     clock.start();
     if (!bench::makeCachedDatabase(QStringLiteral("consultas-%1-v2").arg(rows), [rows](db::Connection* b) { fill(b, rows); }))
         return 1;
-    std::printf("== %d clients, issuers and receipts (database ready in %.1f s)\n", rows, clock.elapsed() / 1000.0);
+    if (servidor && !moveToServer()) return 1;
+    std::printf("== %d clients, issuers and receipts%s (database ready in %.1f s)\n", rows, servidor ? ", through the server" : "",
+                clock.elapsed() / 1000.0);
     app::createInstances();
 
     // The lookups: every keystroke re-runs the query; the grid then paints
@@ -286,6 +345,7 @@ int main(int argc, char** argv) {
         return a;
     }();
     const bool antes = args.contains(QStringLiteral("--antes"));
+    const bool servidor = args.contains(QStringLiteral("--servidor"));
     for (const QString& a : args) {
         bool ok = false;
         const int rows = a.toInt(&ok);
@@ -294,7 +354,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "number of rows out of range (1000 to 10000000): %d\n", rows);
                 return 2;
             }
-            return runSize(rows, antes);
+            return runSize(rows, antes, servidor);
         }
     }
     // Each size in a process of its own, so that each peak memory is its own.
@@ -302,6 +362,7 @@ int main(int argc, char** argv) {
     for (const char* size : {"100000", "1000000"}) {
         QStringList childArgs{QString::fromLatin1(size)};
         if (antes) childArgs << QStringLiteral("--antes");
+        if (servidor) childArgs << QStringLiteral("--servidor");
         std::fflush(stdout);
         status |= QProcess::execute(QString::fromLocal8Bit(argv[0]), childArgs);
     }
