@@ -12,7 +12,8 @@
 // client library, no Qt, against an empty process), which every program that
 // opens the database pays, and the command line against its floor plus that
 // cost. Goals: the command line under 2x its floor (or its floor plus the
-// engine's fixed cost), the login window within 1.5x its floor.
+// engine's fixed cost), the login window within 1.5x its floor. The login
+// window is also measured against a window showing its texts in its fonts.
 #include "benchsupport.h"
 
 #include <QCoreApplication>
@@ -172,6 +173,9 @@ int main(int argc, char** argv) {
     }
     const Medians login = compare("start to the login window painted", {QStringLiteral(PRAVOLIN)}, "a bare frameless window",
                                   {dir + QStringLiteral("/piso_janela")}, true);
-    const bool ok = cli.ok && engine.ok && login.ok;
+    // The same window with the login window's texts: what its fonts cost.
+    const Medians texts = compare("start to the login window painted", {QStringLiteral(PRAVOLIN)},
+                                  "a frameless window with the login window's texts", {dir + QStringLiteral("/piso_janela"), QStringLiteral("--textos")}, true);
+    const bool ok = cli.ok && engine.ok && login.ok && texts.ok;
     return ok ? 0 : 1;
 }
