@@ -37,7 +37,7 @@
 #include <QPaintEvent>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace reporting {
 
@@ -187,15 +188,23 @@ private:
 };
 
 // The pages in one column, drawn through renderPage at the preview's zoom.
-class PagesCanvas : public QWidget {
+// The column is laid out, not built: only the pages in sight are decoded and
+// drawn, and the scroll bars count the column's own pixels, so a report of
+// tens of thousands of pages is reached to its last page at any zoom (a
+// widget as tall as the column would stop at Qt's widget size limit).
+class PagesView : public QAbstractScrollArea {
 public:
-    explicit PagesCanvas(QWidget* parent) : QWidget(parent)
+    explicit PagesView(QWidget* parent) : QAbstractScrollArea(parent)
     {
-        setObjectName(QStringLiteral("paginas"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
+        setObjectName(QStringLiteral("rolagem"));
+        viewport()->setObjectName(QStringLiteral("paginas"));
+        viewport()->setAutoFillBackground(true);
+        viewport()->setBackgroundRole(QPalette::Window);  // a scroll area's viewport is filled with Base, white
+        QPalette pal = viewport()->palette();
         pal.setColor(QPalette::Window, QColor(128, 128, 128));
-        setPalette(pal);
+        viewport()->setPalette(pal);
+        verticalScrollBar()->setSingleStep(20);
+        horizontalScrollBar()->setSingleStep(20);
     }
 
     void setReport(const PreparedReport* report)
@@ -209,14 +218,16 @@ public:
         relayout();
     }
     double zoom() const { return zoom_; }
+    // The whole column, in its own pixels: the pages, the gaps around them.
+    QSize contentSize() const { return content_; }
 
-    // Where page `index` sits on the canvas, in widget pixels.
+    // Where page `index` sits in the column, in the column's pixels.
     QRect pageRect(int index) const
     {
         if (!report_ || index < 0 || index >= tops_.size())
             return {};
         const QSize s = pageSize(index);
-        return QRect((width() - s.width()) / 2, tops_.at(index), s.width(), s.height());
+        return QRect((columnWidth() - s.width()) / 2, tops_.at(index), s.width(), s.height());
     }
     int pageAt(const QPoint& pos) const
     {
@@ -233,6 +244,19 @@ public:
         return qMax(0, int(below - tops_.cbegin()) - 1);
     }
     int pageTop(int index) const { return tops_.value(index); }
+    // Scrolls as little as needed for the column's point (x, y) to be in
+    // sight with the margins around it.
+    void ensureVisible(int x, int y, int xMargin, int yMargin)
+    {
+        const auto bring = [](QScrollBar* bar, int at, int margin, int extent) {
+            if (at - margin < bar->value())
+                bar->setValue(at - margin);
+            else if (at + margin > bar->value() + extent)
+                bar->setValue(at + margin - extent);
+        };
+        bring(horizontalScrollBar(), x, xMargin, viewport()->width());
+        bring(verticalScrollBar(), y, yMargin, viewport()->height());
+    }
 
     // Told of a left click on a page, with the point in that page's engine pixels.
     std::function<void(int page, QPointF point)> clicked;
@@ -244,38 +268,50 @@ public:
     {
         markPage_ = page;
         markRect_ = rect;
-        update();
+        viewport()->update();
     }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        const int page = pageAt(event->position().toPoint());
+        const QPoint at = event->position().toPoint() + offset();
+        const int page = pageAt(at);
         if (event->button() == Qt::LeftButton && page >= 0 && clicked)
-            clicked(page, (event->position() - pageRect(page).topLeft()) / zoom_);
-        QWidget::mousePressEvent(event);
+            clicked(page, QPointF(at - pageRect(page).topLeft()) / zoom_);
+        QAbstractScrollArea::mousePressEvent(event);
     }
 
     void wheelEvent(QWheelEvent* event) override
     {
         if (!(event->modifiers() & Qt::ControlModifier) || !zoomWheel || event->angleDelta().y() == 0) {
-            event->ignore();  // plain wheel: the scroll area scrolls
+            QAbstractScrollArea::wheelEvent(event);  // plain wheel: scrolls
             return;
         }
         zoomWheel(event->angleDelta().y() > 0 ? +1 : -1);
         event->accept();
     }
 
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        updateScrollBars();
+    }
+
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+
     void paintEvent(QPaintEvent* event) override
     {
         if (!report_)
             return;
-        QPainter painter(this);
+        QPainter painter(viewport());
+        const QPoint shift = offset();
+        painter.translate(-shift);
+        const QRect area = event->rect().translated(shift);
         // Only the pages in the area to paint are decoded and drawn.
-        const int first = qMax(0, int(std::upper_bound(tops_.cbegin(), tops_.cend(), event->rect().top()) - tops_.cbegin()) - 1);
-        for (int i = first; i < tops_.size() && tops_.at(i) <= event->rect().bottom(); ++i) {
+        const int first = qMax(0, int(std::upper_bound(tops_.cbegin(), tops_.cend(), area.top()) - tops_.cbegin()) - 1);
+        for (int i = first; i < tops_.size() && tops_.at(i) <= area.bottom(); ++i) {
             const QRect r = pageRect(i);
-            if (!r.adjusted(0, 0, 4, 4).intersects(event->rect()))
+            if (!r.adjusted(0, 0, 4, 4).intersects(area))
                 continue;
             painter.fillRect(r.translated(3, 3), QColor(80, 80, 80));
             painter.fillRect(r, Qt::white);
@@ -291,6 +327,9 @@ protected:
     }
 
 private:
+    QPoint offset() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
+    // The pages are centred in the view when it is wider than they are.
+    int columnWidth() const { return qMax(content_.width(), viewport()->width()); }
     // From the list's own record of each paper: no page is decoded to be placed.
     QSize pageSize(int index) const
     {
@@ -300,22 +339,36 @@ private:
     void relayout()
     {
         tops_.clear();
-        int y = kGap, widest = 0;
+        qint64 y = kGap;
+        int widest = 0;
         if (report_) {
+            tops_.reserve(report_->pages.size());
             for (int i = 0; i < report_->pages.size(); ++i) {
                 const QSize s = pageSize(i);
-                tops_ << y;
+                // Past what a scroll bar counts, the last pages share the last place.
+                tops_ << int(qMin<qint64>(y, kMostPixels));
                 y += s.height() + kGap;
                 widest = qMax(widest, s.width());
             }
         }
-        setMinimumSize(widest + 2 * kGap, y);
-        update();
+        content_ = QSize(widest + 2 * kGap, int(qMin<qint64>(y, kMostPixels)));
+        updateScrollBars();
+        viewport()->update();
+    }
+    void updateScrollBars()
+    {
+        const QSize view = viewport()->size();
+        verticalScrollBar()->setRange(0, qMax(0, content_.height() - view.height()));
+        verticalScrollBar()->setPageStep(view.height());
+        horizontalScrollBar()->setRange(0, qMax(0, content_.width() - view.width()));
+        horizontalScrollBar()->setPageStep(view.width());
     }
 
+    static constexpr qint64 kMostPixels = std::numeric_limits<int>::max() / 2;
     const PreparedReport* report_ = nullptr;
     double zoom_ = 1.0;
     QList<int> tops_;
+    QSize content_;
     int markPage_ = -1;
     QRectF markRect_;
 };
@@ -358,35 +411,31 @@ public:
             connect(list, &QListWidget::itemClicked, this,
                     [this, list](QListWidgetItem* item) { goToPage(list->row(item)); });
 
-        scroll_ = new QScrollArea(splitter_);
-        scroll_->setObjectName(QStringLiteral("rolagem"));
-        scroll_->setWidgetResizable(true);
-        scroll_->setFocusPolicy(Qt::StrongFocus);
-        canvas_ = new PagesCanvas(scroll_);
-        canvas_->setReport(report_);
-        canvas_->clicked = [this](int page, QPointF point) {
+        pages_ = new PagesView(splitter_);
+        pages_->setFocusPolicy(Qt::StrongFocus);
+        pages_->setReport(report_);
+        pages_->clicked = [this](int page, QPointF point) {
             if (edit_->isChecked())
                 editTextAt(page, point);
         };
-        canvas_->zoomWheel = [this](int direction) { stepZoom(direction); };
-        scroll_->setWidget(canvas_);
+        pages_->zoomWheel = [this](int direction) { stepZoom(direction); };
         splitter_->addWidget(outline_);
         splitter_->addWidget(thumbnails_);
-        splitter_->addWidget(scroll_);
+        splitter_->addWidget(pages_);
         splitter_->setStretchFactor(2, 1);
         layout->addWidget(splitter_, 1);
 
         buildFindBar(layout);
         buildToolbar();
-        connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        connect(pages_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
             if (navigating_)
                 return;
-            setCurrent(canvas_->pageAtScroll(value, scroll_->viewport()->height()));
+            setCurrent(pages_->pageAtScroll(value, pages_->viewport()->height()));
         });
         addKeys();
         showZoom();
         pagesChanged();
-        scroll_->setFocus();
+        pages_->setFocus();
     }
 
 private:
@@ -491,7 +540,7 @@ private:
                           QStringLiteral("Editar texto: clique num texto da página para alterá-lo"));
         edit_->setCheckable(true);
         connect(edit_, &QToolButton::toggled, this,
-                [this](bool on) { canvas_->setCursor(on ? Qt::IBeamCursor : Qt::ArrowCursor); });
+                [this](bool on) { pages_->viewport()->setCursor(on ? Qt::IBeamCursor : Qt::ArrowCursor); });
         addSeparator();
 
         connect(addButton(QStringLiteral("primeira"), QStringLiteral("primeira"), QStringLiteral("Primeira página")),
@@ -566,7 +615,7 @@ private:
             return;
         index = qBound(0, index, pageCount() - 1);
         navigating_ = true;
-        scroll_->verticalScrollBar()->setValue(canvas_->pageTop(index) - kGap);
+        pages_->verticalScrollBar()->setValue(pages_->pageTop(index) - kGap);
         navigating_ = false;
         setCurrent(index);
     }
@@ -592,8 +641,8 @@ private:
     // After the pages were replaced or changed: the canvas, the lists, the current page.
     void pagesChanged()
     {
-        canvas_->setReport(report_);
-        canvas_->setMark(-1, {});
+        pages_->setReport(report_);
+        pages_->setMark(-1, {});
         foundPage_ = -1;
         outline_->clear();
         for (int i = 0; i < pageCount(); ++i)
@@ -601,7 +650,6 @@ private:
         thumbnails_->clear();
         if (thumbnails_->isVisible())
             fillThumbnails();
-        QApplication::sendPostedEvents(scroll_, QEvent::LayoutRequest);
         goToPage(qMin(current_, pageCount() - 1));
         showCurrent();
     }
@@ -687,15 +735,13 @@ private:
 
     void setZoom(double zoom)
     {
-        canvas_->setZoom(zoom);
+        pages_->setZoom(zoom);
         showZoom();
-        // The canvas takes its new size on the next layout pass; scroll after it.
-        QApplication::sendPostedEvents(scroll_, QEvent::LayoutRequest);
         goToPage(current_);
     }
     void stepZoom(int direction)
     {
-        const int now = qRound(canvas_->zoom() * 100);
+        const int now = qRound(pages_->zoom() * 100);
         int next = now;
         if (direction > 0) {
             for (int step : kZoomSteps)
@@ -712,12 +758,12 @@ private:
         if (pageCount() == 0)
             return;
         const PreparedPage& page = report_->pages.at(current_);
-        const QSize view = scroll_->viewport()->size() - QSize(2 * kGap, 2 * kGap);
+        const QSize view = pages_->viewport()->size() - QSize(2 * kGap, 2 * kGap);
         const double zoom = qMin(view.width() / (page.widthMm * kPixelsPerMm),
                                  view.height() / (page.heightMm * kPixelsPerMm));
         setZoom(qMax(0.1, zoom));
     }
-    void showZoom() { zoomLabel_->setText(QStringLiteral("%1 %").arg(qRound(canvas_->zoom() * 100))); }
+    void showZoom() { zoomLabel_->setText(QStringLiteral("%1 %").arg(qRound(pages_->zoom() * 100))); }
 
     void showFindBar()
     {
@@ -750,18 +796,17 @@ private:
             }
             item = 0;
         }
-        canvas_->setMark(-1, {});
+        pages_->setMark(-1, {});
         foundPage_ = -1;
         findResult_->setText(QStringLiteral("Texto não encontrado."));
     }
     void showFound(int page, const QRectF& bounds)
     {
-        canvas_->setMark(page, bounds);
+        pages_->setMark(page, bounds);
         goToPage(page);
-        const QRect onCanvas = QRectF(canvas_->pageRect(page).topLeft() + bounds.center() * canvas_->zoom(), QSizeF())
-                                   .toRect();
+        const QPoint onColumn = (QPointF(pages_->pageRect(page).topLeft()) + bounds.center() * pages_->zoom()).toPoint();
         navigating_ = true;  // the text may lie low on its page: still that page
-        scroll_->ensureVisible(onCanvas.x(), onCanvas.y(), 60, 60);
+        pages_->ensureVisible(onColumn.x(), onColumn.y(), 60, 60);
         navigating_ = false;
     }
 
@@ -795,7 +840,7 @@ private:
             thumbnails_->clear();
             if (thumbnails_->isVisible())
                 fillThumbnails();
-            canvas_->update();
+            pages_->viewport()->update();
             return;
         }
     }
@@ -891,8 +936,7 @@ private:
     QSplitter* splitter_ = nullptr;
     QListWidget* outline_ = nullptr;
     QListWidget* thumbnails_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    PagesCanvas* canvas_ = nullptr;
+    PagesView* pages_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QToolButton* edit_ = nullptr;

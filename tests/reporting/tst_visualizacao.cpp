@@ -26,7 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
@@ -82,6 +82,11 @@ void withPreview(PreparedReport& report, const std::function<void(QDialog*)>& bo
 
 int shownPage(QDialog* preview) { return preview->findChild<QSpinBox*>(QStringLiteral("pagina"))->value(); }
 
+QAbstractScrollArea* pagesView(QDialog* preview) { return preview->findChild<QAbstractScrollArea*>(QStringLiteral("rolagem")); }
+
+// At 100 %, A4 pages stand one page height plus a gap of 16 pixels apart.
+constexpr int kA4Pitch = 1123 + 16;
+
 QToolButton* button(QWidget* preview, const QString& name) { return preview->findChild<QToolButton*>(name); }
 
 // The action of a toolbar button's menu, by its text.
@@ -131,6 +136,7 @@ private slots:
     void navigation();
     void zoom_data();
     void zoom();
+    void lastPageOfAVeryLongReport();
     void find_data();
     void find();
     void panelsGoToPage_data();
@@ -217,9 +223,7 @@ void TstVisualizacao::navigation()
                 testenv::pressKey(keys.value(step.mid(4)));
             } else if (step.startsWith(QLatin1String("scroll:"))) {
                 // As the user drags the scroll bar: the page at the top becomes the current one.
-                auto* scroll = preview->findChild<QScrollArea*>(QStringLiteral("rolagem"));
-                const int pageStep = (scroll->widget()->minimumHeight() - 16) / 5;
-                scroll->verticalScrollBar()->setValue((step.mid(7).toInt() - 1) * pageStep);
+                pagesView(preview)->verticalScrollBar()->setValue((step.mid(7).toInt() - 1) * kA4Pitch);
             } else if (step.startsWith(QLatin1String("type:"))) {
                 auto* box = preview->findChild<QSpinBox*>(QStringLiteral("pagina"));
                 box->setFocus();
@@ -233,12 +237,10 @@ void TstVisualizacao::navigation()
             }
         }
         shown = shownPage(preview);
-        auto* scroll = preview->findChild<QScrollArea*>(QStringLiteral("rolagem"));
-        scrolledTo = scroll->verticalScrollBar()->value();
-        // Pages of one size stand one page height plus a gap apart; the page
-        // shown starts at the top of the view unless the view is at its end.
-        expectedTop = qMin(scroll->verticalScrollBar()->maximum(),
-                           (page - 1) * (scroll->widget()->minimumHeight() - 16) / 5);
+        QScrollBar* bar = pagesView(preview)->verticalScrollBar();
+        scrolledTo = bar->value();
+        // The page shown starts at the top of the view unless the view is at its end.
+        expectedTop = qMin(bar->maximum(), (page - 1) * kA4Pitch);
     });
     QCOMPARE(shown, page);
     QCOMPARE(scrolledTo, expectedTop);
@@ -294,6 +296,42 @@ void TstVisualizacao::toolbarButtons()
     QVERIFY(hasIcon);
 }
 
+// More pages than a widget can be tall at 100 % (Qt stops widgets at
+// 16,777,215 pixels, about 14,700 A4 pages): the last one is still reached,
+// by its number and by End, and drawn where the view shows it.
+void TstVisualizacao::lastPageOfAVeryLongReport()
+{
+    constexpr int kPages = 16000;
+    PreparedReport report = pagesByHand(kPages);
+    int byNumber = 0, byEnd = 0, top = -1, expectedTop = -2;
+    QColor inPage, besidePage;  // pixels of the view in the page and in the gap above it
+    withPreview(report, [&](QDialog* preview) {
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        auto* box = preview->findChild<QSpinBox*>(QStringLiteral("pagina"));
+        box->setFocus();
+        box->selectAll();
+        testenv::typeText(QString::number(kPages - 1));
+        testenv::pressKey(Qt::Key_Return);
+        byNumber = shownPage(preview);
+        QAbstractScrollArea* view = pagesView(preview);
+        top = view->verticalScrollBar()->value();
+        expectedTop = (kPages - 2) * kA4Pitch;
+        view->setFocus();
+        testenv::pressKey(Qt::Key_End);
+        byEnd = shownPage(preview);
+        // The view shows the last page from its top: the grey gap above it,
+        // the white page below.
+        const QImage shot = view->viewport()->grab().toImage();
+        inPage = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        besidePage = shot.pixelColor(shot.width() / 2, 4);
+    });
+    QCOMPARE(byNumber, kPages - 1);
+    QCOMPARE(top, expectedTop);
+    QCOMPARE(byEnd, kPages);
+    QCOMPARE(inPage, QColor(Qt::white));
+    QCOMPARE(besidePage, QColor(128, 128, 128));
+}
+
 void TstVisualizacao::zoom_data()
 {
     QTest::addColumn<QStringList>("buttons");
@@ -310,17 +348,16 @@ void TstVisualizacao::zoom()
     QFETCH(QString, zoom);
     PreparedReport report = pagesByHand(1);
     QString shown;
-    QSize pages, view;
+    bool fits = false;
     withPreview(report, [&](QDialog* preview) {
         for (const QString& name : buttons)
             QTest::mouseClick(button(preview, name), Qt::LeftButton);
         shown = preview->findChild<QLabel*>(QStringLiteral("zoom"))->text();
-        auto* scroll = preview->findChild<QScrollArea*>(QStringLiteral("rolagem"));
-        pages = scroll->widget()->minimumSize();
-        view = scroll->viewport()->size();
+        QAbstractScrollArea* view = pagesView(preview);
+        fits = view->verticalScrollBar()->maximum() == 0 && view->horizontalScrollBar()->maximum() == 0;
     });
     if (zoom.isEmpty()) {
-        QVERIFY2(pages.width() <= view.width() && pages.height() <= view.height(), qPrintable(shown));
+        QVERIFY2(fits, qPrintable(shown));
         QVERIFY(shown != QStringLiteral("100 %"));
     } else {
         QCOMPARE(shown, zoom);
