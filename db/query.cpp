@@ -517,6 +517,10 @@ Query::~Query() {
 }
 
 void Query::setDatabase(Connection* connection) {
+    if (connection != connection_) {
+        if (isOpen()) throw Error(QStringLiteral("Não é possível mudar o banco de dados de uma consulta aberta (%1).").arg(objectName()));
+        releaseStatement();  // prepared on the other connection's attachment
+    }
     if (connection_) connection_->unregisterQuery(this);
     connection_ = connection;
     if (connection_) connection_->registerQuery(this);

@@ -656,6 +656,27 @@ private slots:
         }
     }
 
+    // A query moved to another connection prepares its text there: the
+    // statements it had belong to the first connection, which may be gone.
+    void aQueryMovedToAnotherConnectionPreparesAgain() {
+        semearRecibos({{1001, "ANA"}, {1002, "BIA"}});
+        auto primeira = std::make_unique<OutraConexao>(banco());
+        db::Query q;
+        q.setDatabase(&primeira->conexao);
+        q.setTransaction(&primeira->transacao);
+        q.setSql({"SELECT EMITENTE FROM RECIBOS ORDER BY ID_RECIBO"});
+        q.open();
+        QCOMPARE(emitentes(&q), (QStringList{"ANA", "BIA"}));
+        // Open, it stays where it is.
+        QVERIFY_THROWS_EXCEPTION(db::Error, q.setDatabase(Datamodule1->Base));
+        q.close();
+        q.setDatabase(Datamodule1->Base);
+        q.setTransaction(Datamodule1->Tra);
+        primeira.reset();  // the first connection detaches
+        q.open();
+        QCOMPARE(emitentes(&q), (QStringList{"ANA", "BIA"}));
+    }
+
     // Letting go of the prepared statements lets their table be altered; the
     // query then shows the table as it has become.
     void unprepareLetsTheTableChange() {
