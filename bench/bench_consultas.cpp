@@ -101,14 +101,6 @@ void typeKey(QWidget* w, QChar c) {
 
 double mb(long kb) { return kb / 1024.0; }
 
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 void report(const QString& what, const Figures& f, const Figures& floor) {
     std::printf("%-52s keys %3lld  median %7.2f ms  p99 %7.2f ms | floor median %6.2f ms  p99 %6.2f ms | ratio %5.1f\n",
                 qPrintable(what), (long long)f.ms.size(), f.at(0.5), f.at(0.99), floor.at(0.5), floor.at(0.99),
@@ -278,12 +270,12 @@ int runSize(int rows, bool antes, bool servidor) {
         for (int run = 0; run < 9; ++run) {
             reshow();
             FRrecibo->BTalterarClick();
-            const long before = rssKb();
+            const long before = bench::rssKb();
             clock.restart();
             FRrecibo->BTcancelarClick();
             QApplication::processEvents();
             cancel.add(clock.nsecsElapsed() / 1e6);
-            grown = std::max(grown, rssKb() - before);
+            grown = std::max(grown, bench::rssKb() - before);
             if (FRrecibo->DBEdit1->text() != QLatin1String("1")) std::printf("cancel shows %s, not 1\n", qPrintable(FRrecibo->DBEdit1->text()));
             clock.restart();
             db::Query q;
@@ -298,14 +290,14 @@ int runSize(int rows, bool antes, bool servidor) {
         if (antes) {
             // As the editor did it before: the newest-first list walked to its end.
             db::Query* r = Datamodule1->Recibos;
-            const long before = rssKb();
+            const long before = bench::rssKb();
             clock.restart();
             r->close();
             r->setSql({QStringLiteral("SELECT * FROM RECIBOS"), QStringLiteral("ORDER BY ID_RECIBO DESC")});
             r->open();
             r->last();
             std::printf("%-52s %.1f ms, %.1f MB more\n", "Cancelar Recibo, before (list walked to its end)", clock.nsecsElapsed() / 1e6,
-                        mb(rssKb() - before));
+                        mb(bench::rssKb() - before));
             r->close();
         }
     }

@@ -98,11 +98,6 @@ Run runProcess(const QStringList& command, bool untilPainted) {
     return run;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 struct Medians {
     bool ok = false;
     double ms = 0, floorMs = 0;
@@ -133,8 +128,9 @@ Medians compare(const char* what, const QStringList& program, const char* floorN
     const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
     const auto [flo, fhi] = std::minmax_element(floorMs.begin(), floorMs.end());
     std::printf("%s: median %.0f ms (%.0f-%.0f), peak %.1f MB | floor, %s: %.0f ms (%.0f-%.0f), %.1f MB | ratio %.2f\n", what,
-                median(ms), *lo, *hi, median(mb), floorName, median(floorMs), *flo, *fhi, median(floorMb), median(ratios));
-    return {true, median(ms), median(floorMs)};
+                bench::median(ms), *lo, *hi, bench::median(mb), floorName, bench::median(floorMs), *flo, *fhi,
+                bench::median(floorMb), bench::median(ratios));
+    return {true, bench::median(ms), bench::median(floorMs)};
 }
 
 }  // namespace

@@ -44,11 +44,6 @@ namespace {
 
 const QDate kFrom(2000, 1, 1), kTo(2030, 12, 31);
 
-double median(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 struct Opened {
     TDatamodule1* dm;
     std::unique_ptr<periodo::Relatorio> todos;
@@ -97,7 +92,7 @@ int prepareRuns() {
     }
     const double walk = clock.nsecsElapsed() / 1e6;
     std::printf("RESULT open=%.0f walk=%.0f first=%.0f later=%.0f pages=%d bytes=%lld rows=%d peak=%.1f\n", opens.first(), walk, runs.first(),
-                median(runs.mid(1)), pages, qlonglong(bytes), rows, bench::peakKb() / 1024.0);
+                bench::median(runs.mid(1)), pages, qlonglong(bytes), rows, bench::peakKb() / 1024.0);
     return 0;
 }
 
@@ -340,7 +335,7 @@ Child run(const QStringList& command) {
 double medianOf(const QList<Child>& runs, const QString& key) {
     QList<double> v;
     for (const Child& c : runs) v << c.values.value(key);
-    return median(v);
+    return bench::median(v);
 }
 
 void measure(int rows, const QString& self, const QTemporaryDir& home) {
@@ -385,9 +380,9 @@ void measure(int rows, const QString& self, const QTemporaryDir& home) {
     for (const Child& c : cli) cliMs << c.ms, cliPeak << c.peakMb, cliOk = cliOk && c.ok;
     std::printf("pravolin-cli relatorio --pdf, whole process: %.2f s, peak %.1f MB%s; floor from the query %.2f s, "
                 "peak %.1f MB; ratios %.2f time, %.1f memory (goal: under 150 MB)\n",
-                median(cliMs) / 1000, median(cliPeak), cliOk ? "" : " (FAILED)", floorWhole / 1000,
-                medianOf(floStream, QStringLiteral("peak")), median(cliMs) / floorWhole,
-                median(cliPeak) / medianOf(floStream, QStringLiteral("peak")));
+                bench::median(cliMs) / 1000, bench::median(cliPeak), cliOk ? "" : " (FAILED)", floorWhole / 1000,
+                medianOf(floStream, QStringLiteral("peak")), bench::median(cliMs) / floorWhole,
+                bench::median(cliPeak) / medianOf(floStream, QStringLiteral("peak")));
 }
 
 }  // namespace
@@ -445,7 +440,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("\npravolin-cli recibo 1 --folha 1 --pdf: median %.0f ms (runs:", median(cli));
+    std::printf("\npravolin-cli recibo 1 --folha 1 --pdf: median %.0f ms (runs:", bench::median(cli));
     for (double ms : cli) std::printf(" %.0f", ms);
     std::printf(")\n");
     return 0;

@@ -1,5 +1,5 @@
 #pragma once
-// What the benchmarks share: a throw-away HOME, the peak memory, and a
+// What the benchmarks share: a throw-away HOME, memory figures, the median, and a
 // database made and filled by a child process, so that the figures are those
 // of a program that opens a full database.
 #include "data/datamodule.h"
@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace bench {
@@ -32,13 +33,27 @@ inline void useHome(const QTemporaryDir& home) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
 }
 
-// Peak resident memory of this process, in KB.
-inline long peakKb() {
+// A line of /proc/self/status ("VmHWM:", "VmRSS:"), in KB.
+inline long statusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     f.open(QIODevice::ReadOnly);
+    const int keyLength = int(qstrlen(key));
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key)) return line.mid(keyLength).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+// Peak resident memory of this process, in KB.
+inline long peakKb() { return statusKb("VmHWM:"); }
+// Resident memory of this process now, in KB.
+inline long rssKb() { return statusKb("VmRSS:"); }
+
+// The median of the figures (the mean of the middle two of an even count); 0 for none.
+template <typename Figures>
+double median(Figures v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = size_t(v.size());
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Creates the configured database and fills it in a child process.

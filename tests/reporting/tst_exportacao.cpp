@@ -1,5 +1,6 @@
 // PDF and JPEG exports, page lists, and prepared pages saved and opened again.
 #include "exports.h"
+#include "mesmaspaginas.h"
 #include "preparedfile.h"
 
 #include <QCryptographicHash>
@@ -547,29 +548,7 @@ void TstExportacao::preparedFileRoundTrip()
     for (qsizetype p = 0; p < report.pages.size(); ++p) {
         const PreparedPage& a = report.pages.at(p);
         const PreparedPage& b = opened->pages.at(p);
-        QCOMPARE(b.widthMm, a.widthMm);
-        QCOMPARE(b.heightMm, a.heightMm);
-        QCOMPARE(b.items.size(), a.items.size());
-        for (qsizetype i = 0; i < a.items.size(); ++i) {
-            const DrawItem& x = a.items.at(i);
-            const DrawItem& y = b.items.at(i);
-            QCOMPARE(y.kind, x.kind);
-            QCOMPARE(y.rect, x.rect);
-            QCOMPARE(y.from, x.from);
-            QCOMPARE(y.to, x.to);
-            QCOMPARE(y.origin, x.origin);
-            QCOMPARE(y.text, x.text);
-            QCOMPARE(y.font.family(), x.font.family());
-            QCOMPARE(y.font.pixelSize(), x.font.pixelSize());
-            QCOMPARE(y.font.weight(), x.font.weight());
-            QCOMPARE(y.font.italic(), x.font.italic());
-            QCOMPARE(y.font.hintingPreference(), x.font.hintingPreference());
-            QCOMPARE(y.color, x.color);
-            QCOMPARE(y.penWidth, x.penWidth);
-            QCOMPARE(y.penStyle, x.penStyle);
-            QCOMPARE(y.image.convertToFormat(QImage::Format_ARGB32), x.image.convertToFormat(QImage::Format_ARGB32));
-            QCOMPARE(y.viewName, x.viewName);
-        }
+        comparePages(b, a, Comparison::AsSaved);
         QCOMPARE(rendered(b), rendered(a));
     }
 }

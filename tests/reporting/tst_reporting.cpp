@@ -1,5 +1,6 @@
 #include "displaylist.h"
 #include "exports.h"
+#include "mesmaspaginas.h"
 #include "reportengine.h"
 #include "templateloader.h"
 #include "tst_reporting.h"
@@ -551,30 +552,6 @@ void TstReporting::pdfPlacesTextWhereThePageSays()
 
 namespace {
 
-void compareItems(const PreparedPage& got, const PreparedPage& want)
-{
-    QCOMPARE(got.widthMm, want.widthMm);
-    QCOMPARE(got.heightMm, want.heightMm);
-    QCOMPARE(got.items.size(), want.items.size());
-    for (qsizetype i = 0; i < want.items.size(); ++i) {
-        const DrawItem& x = want.items.at(i);
-        const DrawItem& y = got.items.at(i);
-        QCOMPARE(y.kind, x.kind);
-        QCOMPARE(y.rect, x.rect);
-        QCOMPARE(y.from, x.from);
-        QCOMPARE(y.to, x.to);
-        QCOMPARE(y.origin, x.origin);
-        QCOMPARE(y.text, x.text);
-        QCOMPARE(y.font, x.font);
-        QCOMPARE(y.color, x.color);
-        QCOMPARE(y.penWidth, x.penWidth);
-        QCOMPARE(y.penStyle, x.penStyle);
-        QCOMPARE(y.image, x.image);
-        QCOMPARE(y.viewName, x.viewName);
-        QCOMPARE(y.clip, x.clip);
-    }
-}
-
 // Names of every kind of character: plain, accented Latin-1, beyond Latin-1.
 ListRowSource mixedRows(int count)
 {
@@ -637,7 +614,7 @@ void TstReporting::pagesOnDiskAreThePagesInMemory()
     QStringList names;
     for (qsizetype p = 0; p < onDisk.pages.size(); ++p) {
         const PreparedPage page = onDisk.pages.at(p);
-        compareItems(page, inMemory.pages.at(p));
+        comparePages(page, inMemory.pages.at(p));
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("page %1").arg(p + 1)));
         for (const DrawItem& d : page.items)
@@ -709,7 +686,7 @@ void TstReporting::pageListKeepsHandMadeItems()
         QCOMPARE(list.onDisk(), budget == 0);
         QCOMPARE(list.size(), 6);
         for (int n = 0; n < 6; ++n) {
-            compareItems(list.at(n), page(n));
+            comparePages(list.at(n), page(n));
             QCOMPARE(list.widthMmAt(n), 148.0 + n);
             QCOMPARE(renderPageImage(list.at(n), 1.5), renderPageImage(page(n), 1.5));
         }
@@ -717,14 +694,14 @@ void TstReporting::pageListKeepsHandMadeItems()
         PreparedPage changed = page(2);
         changed.items[1].text = QStringLiteral("Outro texto");
         list.replace(2, changed);
-        compareItems(list.at(2), changed);
-        compareItems(before.at(2), page(2));
+        comparePages(list.at(2), changed);
+        comparePages(before.at(2), page(2));
         for (int n : {0, 1, 3, 4, 5})
-            compareItems(list.at(n), page(n));
+            comparePages(list.at(n), page(n));
         PageList doubled = list;
         doubled += before;
         QCOMPARE(doubled.size(), 12);
-        compareItems(doubled.at(8), page(2));
+        comparePages(doubled.at(8), page(2));
         QCOMPARE(list.size(), 6);
     }
 }
@@ -747,7 +724,7 @@ void TstReporting::streamedPagesAreThePreparedPages()
     QCOMPARE(engine.pagesMade(), int(kept.pages.size()));
     QCOMPARE(streamed.size(), kept.pages.size());
     for (qsizetype p = 0; p < streamed.size(); ++p)
-        compareItems(streamed.at(p), kept.pages.at(p));
+        comparePages(streamed.at(p), kept.pages.at(p));
 
     int handed = 0;
     engine.setPageSink([&](const PreparedPage&) { return ++handed < 2; });
