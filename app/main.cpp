@@ -18,16 +18,15 @@ int main(int argc, char** argv) {
     app::prepareApplication();
     const data::Settings settings = data::readSettings();
     const app::Preparo preparo = app::prepararPasta(settings, app::manualInstalado());
-    // The database opens beside the login window's start, which reads its
-    // accounts once it has been painted. A database file that is not there
-    // is opened the old way: its error box comes before the window.
+    // The database opens once the login window has been painted, beside the
+    // creation of the other windows. A database file that is not there is
+    // opened the old way: its error box comes before the window.
     const db::fb::AttachParams banco = data::attachParams(settings);
     const bool abreAoLado = !banco.embedded() || QFileInfo::exists(banco.database);
     if (preparo.banco == app::Preparo::Banco::Criado) platform::showMessage(preparo.mensagem);
     else if (!preparo.mensagem.isEmpty()) platform::showErrorBox(preparo.mensagem);
     if (abreAoLado) {
-        db::fb::attachAhead(banco);
-        app::showLoginFirst();
+        app::showLoginFirst(banco);
     } else {
         app::createInstances();
         app::reportFirstPaintIfAsked();

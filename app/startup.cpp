@@ -92,10 +92,16 @@ void createInstances() {
     createOtherInstances();
 }
 
-void showLoginFirst() {
+void showLoginFirst(const db::fb::AttachParams& banco) {
     createLoginWindow();
     reportFirstPaintIfAsked();
-    FRusuario->lerContasAposPintar(createOtherInstances);
+    // The engine's start (its plugins, the ICU libraries it looks for) runs
+    // beside the creation of the first windows, but only after the paint: a
+    // second busy thread slows the paint down by more than it saves.
+    FRusuario->lerContasAposPintar([banco] {
+        db::fb::attachAhead(banco);
+        createOtherInstances();
+    });
     FRusuario->show();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "db/firebird.h"
+
 #include <QApplication>
 
 namespace app {
@@ -17,9 +19,10 @@ void prepareApplication();
 // fixed order; the login window, created first, is the main form.
 void createInstances();
 // The program's start with a database that is there: the login window is
-// created and shown first; the data module and the other windows follow, in
-// their fixed order, once it has been painted, and then it reads its accounts.
-void showLoginFirst();
+// created and shown first. Once it has been painted the database starts
+// attaching in a thread of its own, the data module and the other windows
+// follow in their fixed order, and then it reads its accounts.
+void showLoginFirst(const db::fb::AttachParams& banco);
 // Destroys them again, the data module last (tests).
 void destroyInstances();
 // With PRAVOLIN_REPORT_FIRST_PAINT set (the start-up benchmark), the program

@@ -220,6 +220,8 @@ void attachAhead(const AttachParams& target) {
                   })});
 }
 
+bool attachingAhead() { return ahead.has_value(); }
+
 void dropAhead() {
     if (!ahead) return;
     IAttachment* unused = ahead->attachment.get();

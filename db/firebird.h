@@ -43,6 +43,9 @@ Firebird::IAttachment* attach(const AttachParams& target);
 // account takes that attachment, waiting for it if need be; when the early
 // attach failed, attach() tries again and reports its own error.
 void attachAhead(const AttachParams& target);
+// Whether an attachment started by attachAhead is waiting for attach() or
+// dropAhead().
+bool attachingAhead();
 // Waits for an attachment started by attachAhead that no attach() took, and
 // detaches it. A program that starts one calls this before it returns from
 // main: at exit the engine shuts down before the program's statics go.

@@ -366,9 +366,9 @@ private slots:
         QCOMPARE(ends->terminar, 1);
     }
 
-    // The program's own start: the login window shows first, the other
-    // windows and the data module follow its first paint, and then the
-    // accounts are read with the same outcome as when they are read on showing.
+    // The program's own start: the login window shows first, the database,
+    // the other windows and the data module follow its first paint, and then
+    // the accounts are read with the same outcome as when they are read on showing.
     void inicioDoPrograma_data() {
         QTest::addColumn<QStringList>("accounts");
         QTest::addColumn<QString>("shownUser");
@@ -383,15 +383,17 @@ private slots:
         QFETCH(QString, shownPassword);
         for (const QString& a : accounts) addAccount(sandbox->databasePath(), a);
         testenv::ErrorBoxCatcher errors;
-        app::showLoginFirst();
+        app::showLoginFirst(data::attachParams(data::readSettings()));
         const auto destroy = qScopeGuard([] { app::destroyInstances(); });
-        // Nothing but the login window before its paint.
+        // Nothing but the login window before its paint: not even the database.
         QVERIFY(FRusuario->isVisible());
+        QVERIFY(!db::fb::attachingAhead());
         QCOMPARE(Datamodule1, nullptr);
         QCOMPARE(FRprincipal, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(FRusuario));
         QTRY_VERIFY(Datamodule1 && Datamodule1->Usuarios->isOpen());
         QVERIFY(FRprincipal);
+        QVERIFY(!db::fb::attachingAhead());  // the data module took the early attachment
         QCOMPARE(FRusuario->EDusuario->text(), shownUser);
         QCOMPARE(FRusuario->EDsenha->text(), shownPassword);
         QCOMPARE(errors.texts(), QStringList());
@@ -403,7 +405,7 @@ private slots:
         testenv::ErrorBoxCatcher errors;
         MainWindowVisit visit;
         auto script = closeMainWindow(&visit);
-        app::showLoginFirst();
+        app::showLoginFirst(data::attachParams(data::readSettings()));
         const auto destroy = qScopeGuard([] { app::destroyInstances(); });
         FRusuario->acessar();
         QCOMPARE(script->seen(), QStringList({"FRprincipal"}));
