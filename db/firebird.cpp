@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <future>
 #include <optional>
 #include <langinfo.h>
@@ -18,10 +19,42 @@ using namespace Firebird;
 
 namespace db::fb {
 
+namespace {
+
+// The client library is opened when the database is first needed rather
+// than linked: a program that links it loads it and its dependencies before
+// main, and the login window would wait for them. Only its two entry points
+// are called by name; everything else goes through the master interface.
+struct ClientLibrary {
+    IMaster* (*masterInterface)() = nullptr;
+    ISC_LONG (*sqlcode)(const ISC_STATUS*) = nullptr;
+};
+
+const ClientLibrary& clientLibrary() {
+    // A throw leaves it unset: the next call tries again.
+    static const ClientLibrary library = [] {
+        constexpr const char* kName = "libfbclient.so.2";
+        void* handle = dlopen(kName, RTLD_NOW | RTLD_GLOBAL);
+        ClientLibrary found;
+        if (handle) {
+            found.masterInterface = reinterpret_cast<IMaster* (*)()>(dlsym(handle, "fb_get_master_interface"));
+            found.sqlcode = reinterpret_cast<ISC_LONG (*)(const ISC_STATUS*)>(dlsym(handle, "isc_sqlcode"));
+        }
+        if (!found.masterInterface || !found.sqlcode)
+            throw Error(QStringLiteral("A biblioteca de acesso ao banco de dados (%1) não pôde ser carregada. "
+                                       "Instale o pacote libfbclient2 e abra o programa de novo.\n%2")
+                            .arg(QString::fromLatin1(kName), QString::fromLocal8Bit(dlerror())));
+        return found;
+    }();
+    return library;
+}
+
+}  // namespace
+
 IMaster* master() {
     static IMaster* m = [] {
         prepareEnvironment();
-        return fb_get_master_interface();
+        return clientLibrary().masterInterface();
     }();
     return m;
 }
@@ -60,7 +93,7 @@ void prepareEnvironment() {
     const intptr_t* v = status->getErrors();
     long gds = (v && v[0] == isc_arg_gds) ? long(v[1]) : 0;
     int sqlcode = 0;
-    if (v) sqlcode = isc_sqlcode(v);
+    if (v) sqlcode = clientLibrary().sqlcode(v);
     QList<long> codes;
     int systemError = 0;
     // The status is pairs of a kind and a value, up to isc_arg_end;
