@@ -15,7 +15,7 @@ static void onTerminate(int) { _exit(0); }
 int main(int argc, char** argv) {
     std::signal(SIGTERM, onTerminate);
     app::Application application(argc, argv);
-    app::prepareApplication();
+    app::prepareApplication(app::FontFiles::WithTheOtherWindows);
     const data::Settings settings = data::readSettings();
     const app::Preparo preparo = app::prepararPasta(settings, app::manualInstalado());
     // The database opens once the login window has been painted, beside the

@@ -44,8 +44,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-void prepareApplication() {
-    widgets::installFonts();
+void prepareApplication(FontFiles files) {
+    if (files == FontFiles::Now) widgets::installFonts();
+    else widgets::installFontSubstitutes();
     platform::applyUserLocale();
     auto* translator = new QTranslator(qApp);
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -63,6 +64,7 @@ static void createLoginWindow() {
 }
 
 static void createOtherInstances() {
+    widgets::installFonts();
     create(FRprincipal);
     create(frmBackup);
     create(Datamodule1);

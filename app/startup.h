@@ -13,8 +13,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Fonts, locale and the Portuguese texts of Qt's standard dialogs.
-void prepareApplication();
+// Fonts, locale and the Portuguese texts of Qt's standard dialogs. The
+// program's start leaves the font files for the windows after the login
+// window: createInstances and showLoginFirst load them before those windows.
+enum class FontFiles { Now, WithTheOtherWindows };
+void prepareApplication(FontFiles files = FontFiles::Now);
 // Creates the data module and every window, once each and hidden, in their
 // fixed order; the login window, created first, is the main form.
 void createInstances();

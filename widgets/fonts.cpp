@@ -8,7 +8,19 @@
 
 namespace widgets {
 
+void installFontSubstitutes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), {QStringLiteral("Open Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI Symbol"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Open Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QApplication::setFont(uiFont(QStringLiteral("Segoe UI"), 12));
+}
+
 void installFonts() {
+    installFontSubstitutes();
     static bool done = false;
     if (done) return;
     done = true;
@@ -18,12 +30,7 @@ void installFonts() {
         if (id >= 0) tahoma << QFontDatabase::applicationFontFamilies(id);
     }
     tahoma.removeDuplicates();
-    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), {QStringLiteral("Open Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Segoe UI Symbol"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Open Sans")});
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), tahoma + QStringList{QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QApplication::setFont(uiFont(QStringLiteral("Segoe UI"), 12));
 }
 
 QFont uiFont(const QString& family, int pixelSize, bool bold) {

@@ -4,9 +4,13 @@
 
 namespace widgets {
 
-// Maps the Windows faces the windows are designed in ("Segoe UI", "Tahoma",
-// "Arial", "Segoe UI Symbol") to installed faces of similar metrics, and
-// loads the Tahoma that Wine ships. Call once after the application object exists.
+// Maps the Windows faces the windows are designed in ("Segoe UI", "Arial",
+// "Segoe UI Symbol") to installed faces of similar metrics; reads no font
+// file. Call after the application object exists.
+void installFontSubstitutes();
+// The same, and loads the Tahoma that Wine ships for "Tahoma". Loading a font
+// file makes Qt read the system's list of fonts again, so the program's
+// start leaves it until its login window, which has no Tahoma, is painted.
 void installFonts();
 // A font by its designed family and pixel size. "Segoe UI Semibold" is
 // "Segoe UI" at weight 600.

@@ -14,6 +14,7 @@
 #include "widgets/entermovesfocus.h"
 #include "widgets/textbox.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QScopeGuard>
 
@@ -94,6 +95,23 @@ private slots:
         program.reset();
         ends.reset();
         sandbox->dropDatabase();
+    }
+
+    // First of all, while no window but the login window has been created:
+    // the process prepares its fonts as the program does, and the report
+    // faces (Tahoma) are loaded after the login window's paint, before the
+    // other windows.
+    void fontesDoInicio() {
+        testenv::ErrorBoxCatcher errors;
+        app::showLoginFirst(data::attachParams(data::readSettings()));
+        const auto destroy = qScopeGuard([] { app::destroyInstances(); });
+        QCOMPARE(QFont::substitutes(QStringLiteral("Tahoma")), QStringList());
+        QVERIFY(QTest::qWaitForWindowExposed(FRusuario));
+        QTRY_VERIFY(FRprincipal);
+        QVERIFY(QFont::substitutes(QStringLiteral("Tahoma")).endsWith(QStringLiteral("dejavu sans")));  // kept in lower case
+        if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+            QCOMPARE(QFontInfo(QFont(QStringLiteral("Tahoma"))).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(errors.texts(), QStringList());
     }
 
     void aparencia() {
@@ -415,5 +433,12 @@ private slots:
     }
 };
 
-PRAVOLIN_GUI_TEST_MAIN(TestLogin)
+// Prepared as the program prepares itself.
+int main(int argc, char** argv) {
+    app::Application application(argc, argv);
+    app::prepareApplication(app::FontFiles::WithTheOtherWindows);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestLogin test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_login.moc"
