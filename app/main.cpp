@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
     // creation of the other windows. A database file that is not there is
     // opened the old way: its error box comes before the window.
     const db::fb::AttachParams banco = data::attachParams(settings);
-    const bool abreAoLado = !banco.embedded() || QFileInfo::exists(banco.database);
+    // The file is looked at first: telling a server's name from a path costs
+    // a regular expression, which can wait for the paint.
+    const bool abreAoLado = QFileInfo::exists(banco.database) || !banco.embedded();
     if (preparo.banco == app::Preparo::Banco::Criado) platform::showMessage(preparo.mensagem);
     else if (!preparo.mensagem.isEmpty()) platform::showErrorBox(preparo.mensagem);
     if (abreAoLado) {
