@@ -8,6 +8,35 @@
 
 namespace widgets {
 
+namespace {
+
+// The designed faces found so far, each with the installed face that stands
+// for it; emptied when a font file is loaded.
+QHash<QString, QString>& installedFaces() {
+    static QHash<QString, QString> faces;
+    return faces;
+}
+
+// The designed face when it is installed, else the first of its substitutes
+// that is. Qt finds the same face by itself, but only after asking
+// fontconfig for the fallbacks of the missing face, a sort of every
+// installed font.
+QString installedFace(const QString& face) {
+    auto known = installedFaces().constFind(face);
+    if (known != installedFaces().cend()) return *known;
+    const QStringList families = QFontDatabase::families();
+    const auto installed = [&]() -> QString {
+        for (const QString& candidate : QStringList{face} + QFont::substitutes(face))
+            for (const QString& family : families)
+                if (family.compare(candidate, Qt::CaseInsensitive) == 0) return family;
+        return face;
+    }();
+    installedFaces().insert(face, installed);
+    return installed;
+}
+
+}  // namespace
+
 void installFontSubstitutes() {
     static bool done = false;
     if (done) return;
@@ -31,6 +60,7 @@ void installFonts() {
     }
     tahoma.removeDuplicates();
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), tahoma + QStringList{QStringLiteral("DejaVu Sans")});
+    installedFaces().clear();
 }
 
 QFont uiFont(const QString& family, int pixelSize, bool bold) {
@@ -40,7 +70,7 @@ QFont uiFont(const QString& family, int pixelSize, bool bold) {
         face.chop(9);
         weight = bold ? QFont::Bold : QFont::DemiBold;
     }
-    QFont f(face);
+    QFont f(installedFace(face));
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
     return f;
