@@ -14,6 +14,8 @@
 // cost. Goals: the command line under 2x its floor (or its floor plus the
 // engine's fixed cost), the login window within 1.5x its floor. The login
 // window is also measured against a window showing its texts in its fonts.
+// The windows are shown on the X display when there is one (DISPLAY set, as
+// under xvfb-run), where a user sees them, else on the offscreen platform.
 #include "benchsupport.h"
 
 #include <QCoreApplication>
@@ -136,6 +138,7 @@ Medians compare(const char* what, const QStringList& program, const char* floorN
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
     QTemporaryDir home;
     bench::useHome(home);
     qputenv("PRAVOLIN_REPORT_FIRST_PAINT", "1");
@@ -167,6 +170,9 @@ int main(int argc, char** argv) {
                     "without it, against the PDF floor: ratio %.2f\n",
                     fixed, floorPlus, cli.ms / floorPlus, (cli.ms - fixed) / cli.floorMs);
     }
+    if (display) qputenv("QT_QPA_PLATFORM", "xcb");
+    std::printf("the windows on %s\n", display ? qPrintable(QStringLiteral("the X display ") + qEnvironmentVariable("DISPLAY"))
+                                                : "the offscreen platform (no DISPLAY)");
     const Medians login = compare("start to the login window painted", {QStringLiteral(PRAVOLIN)}, "a bare frameless window",
                                   {dir + QStringLiteral("/piso_janela")}, true);
     // The same window with the login window's texts: what its fonts cost.
