@@ -354,10 +354,23 @@ void measure(int rows, const QString& self, const QTemporaryDir& home) {
                 medianOf(prep, QStringLiteral("pages")), bytes / 1048576.0, bytes / rows, medianOf(prep, QStringLiteral("peak")));
 
     QList<Child> exp, flo, floStream, cli;
-    for (int i = 0; i < repeats; ++i) {
-        // Side by side: the floor and ours alternate, so that both see the same machine.
-        flo << run({self, QStringLiteral("--piso"), home.filePath(QStringLiteral("piso.pdf")), QStringLiteral("memoria")});
-        exp << run({self, QStringLiteral("--exportar"), home.filePath(QStringLiteral("todos.pdf"))});
+    // Side by side: the floor and ours alternate, in turn first, so that both
+    // see the same machine; at a million receipts twice each, floor, ours,
+    // ours, floor, so that a machine speeding up or slowing down over the
+    // minutes of the runs touches both alike.
+    const int pairs = rows >= 1000000 ? 2 : 3;
+    for (int i = 0; i < pairs; ++i) {
+        const auto runFloor = [&] {
+            flo << run({self, QStringLiteral("--piso"), home.filePath(QStringLiteral("piso.pdf")), QStringLiteral("memoria")});
+        };
+        const auto runOurs = [&] { exp << run({self, QStringLiteral("--exportar"), home.filePath(QStringLiteral("todos.pdf"))}); };
+        if (i % 2 == 0) {
+            runFloor();
+            runOurs();
+        } else {
+            runOurs();
+            runFloor();
+        }
         floStream << run({self, QStringLiteral("--piso"), home.filePath(QStringLiteral("piso2.pdf")), QStringLiteral("consulta")});
         cli << run({QStringLiteral(PRAVOLIN_CLI), QStringLiteral("relatorio"), QStringLiteral("--tipo"), QStringLiteral("todos"),
                     QStringLiteral("--de"), QStringLiteral("01/01/2000"), QStringLiteral("--ate"), QStringLiteral("31/12/2030"),
