@@ -98,7 +98,7 @@ void showLoginFirst(const db::fb::AttachParams& banco) {
     createLoginWindow();
     reportFirstPaintIfAsked();
     // The engine's start (its plugins, the ICU libraries it looks for) runs
-    // beside the creation of the first windows, but only after the paint: a
+    // beside the creation of the other windows, but only after the paint: a
     // second busy thread slows the paint down by more than it saves.
     FRusuario->lerContasAposPintar([banco] {
         db::fb::attachAhead(banco);

@@ -11,7 +11,7 @@ namespace widgets {
 namespace {
 
 // The designed faces found so far, each with the installed face that stands
-// for it; emptied when a font file is loaded.
+// for it; emptied when the substitutes are set and when a font file is loaded.
 QHash<QString, QString>& installedFaces() {
     static QHash<QString, QString> faces;
     return faces;
@@ -45,6 +45,7 @@ void installFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("Segoe UI Symbol"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Open Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    installedFaces().clear();
     QApplication::setFont(uiFont(QStringLiteral("Segoe UI"), 12));
 }
 
