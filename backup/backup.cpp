@@ -215,6 +215,7 @@ void TfrmBackup::restaurarDe(const QString& arquivo) {
     backup::Restaurado feito;
     try {
         const backup::Banco banco = backup::banco(edtBanco->text());
+        if (const QString aviso = backup::avisoSemConferencia(banco, arquivo); !aviso.isEmpty()) platform::showMessage(aviso);
         backup::ProgressWindow janela(this);
         feito = backup::restaurar(banco, arquivo, janela.progresso());
     } catch (const backup::Falha& f) {

@@ -1,5 +1,6 @@
 #include "backup/operacoes.h"
 
+#include "backup/conferencia.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "db/census.h"
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace backup {
@@ -41,6 +43,10 @@ const QString kEtapaBackup = QStringLiteral("Fazendo backup…");
 const QString kEtapaConferencia = QStringLiteral("Conferindo o backup…");
 const QString kEtapaRestauracao = QStringLiteral("Restaurando os dados…");
 const QString kEtapaCopiaDeSeguranca = QStringLiteral("Guardando o banco de dados atual…");
+const QString kEtapaLeitura = QStringLiteral("Lendo os dados…");
+
+// The letters of the random part of the program's scratch names.
+const QString kLetras = QStringLiteral("abcdefghijkmnpqrstuvwxyz23456789");
 
 // Paths of the database's server may be its own (a Windows server writes
 // "C:\..."): the folder is what comes up to the last separator of either kind.
@@ -61,10 +67,9 @@ QString extensaoDoBanco(const QString& caminho) {
 // A name beside `aoLadoDe` that no file has (where this machine can see the
 // folder; on a remote server the random part alone keeps it apart).
 QString nomeTemporario(const Banco& banco, const QString& aoLadoDe, const QString& meio, const QString& fim) {
-    static const QString letras = QStringLiteral("abcdefghijkmnpqrstuvwxyz23456789");
     for (;;) {
         QString sorteio;
-        for (int i = 0; i < 8; ++i) sorteio += letras.at(QRandomGenerator::global()->bounded(int(letras.size())));
+        for (int i = 0; i < 8; ++i) sorteio += kLetras.at(QRandomGenerator::global()->bounded(int(kLetras.size())));
         const QString nome = semExtensao(aoLadoDe) + meio + sorteio + fim;
         if (!banco.nesteComputador || !QFileInfo::exists(nome)) return nome;
     }
@@ -138,6 +143,89 @@ void gravarPasta(const QString& pasta) {
     ::close(fd);
 }
 
+// The mode of the files that hold the database's data (backups, their check
+// files and copies, scratch databases, the safety copy): the database file's
+// own, never more than its owner's and group's reading and writing.
+int modoDosDados(const QString& banco) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(banco).constData(), &st) != 0) return 0600;
+    return int(st.st_mode & 0660);
+}
+
+// While the embedded engine writes files for the program (the backup file,
+// the scratch databases), they are born readable by their owner alone;
+// they get the database's mode once whole.
+class MascaraRestrita {
+public:
+    explicit MascaraRestrita(bool aplicar) : aplicada_(aplicar) {
+        if (aplicada_) antes_ = ::umask(077);
+    }
+    ~MascaraRestrita() {
+        if (aplicada_) ::umask(antes_);
+    }
+    MascaraRestrita(const MascaraRestrita&) = delete;
+    MascaraRestrita& operator=(const MascaraRestrita&) = delete;
+
+private:
+    bool aplicada_;
+    mode_t antes_ = 0;
+};
+
+void darModo(const QString& arquivo, int modo) { ::chmod(QFile::encodeName(arquivo).constData(), mode_t(modo)); }
+
+// Every backup and restore of a database holds this lock, shared, while it
+// runs, on a hidden file beside the database: the scratch files of one still
+// running are then never taken for the leftovers of one that was
+// interrupted. The cleanup runs only when it gets the lock alone.
+class TravaDeOperacao {
+public:
+    explicit TravaDeOperacao(const Banco& banco) {
+        if (!banco.nesteComputador) return;
+        const QFileInfo d(banco.local.path);
+        const QString nome = d.absolutePath() + QStringLiteral("/.") + d.fileName() + QStringLiteral(".operacao");
+        fd_ = ::open(QFile::encodeName(nome).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            limparSobras(banco);
+            ::flock(fd_, LOCK_SH);
+        } else {
+            ::flock(fd_, LOCK_SH);
+        }
+    }
+    ~TravaDeOperacao() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TravaDeOperacao(const TravaDeOperacao&) = delete;
+    TravaDeOperacao& operator=(const TravaDeOperacao&) = delete;
+
+private:
+    static void limparSobras(const Banco& banco);
+    int fd_ = -1;
+};
+
+// The program's own scratch files beside the database that an interrupted
+// backup or restore left: their exact names, regular files only, and a
+// database only when no engine has it open. Nothing else is touched.
+void TravaDeOperacao::limparSobras(const Banco& banco) {
+    const QFileInfo d(banco.local.path);
+    const QString raiz = QRegularExpression::escape(semExtensao(d.fileName()));
+    const QString sorteio = QStringLiteral("[%1]{8}").arg(kLetras);
+    const QRegularExpression sobra(
+        QStringLiteral("^%1(?:(?:\\d{6}|-antes-da-restauracao-\\d{8}-\\d{6}(?:-\\d+)?)\\.parcial-%2\\.gbk"
+                       "|\\.(?:conferencia|restauracao)-%2(%3))$")
+            .arg(raiz, sorteio, QRegularExpression::escape(extensaoDoBanco(d.fileName()))));
+    const QDir pasta = d.absoluteDir();
+    for (const QString& nome : pasta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = sobra.match(nome);
+        if (!m.hasMatch()) continue;
+        const QString caminho = pasta.filePath(nome);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(caminho).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (m.capturedLength(1) > 0 && !TravaDoBanco(caminho).travado()) continue;
+        QFile::remove(caminho);
+    }
+}
+
 // Removes a file the program itself had the server write, unless the step
 // that wrote it got to its end.
 class Provisorio {
@@ -188,21 +276,37 @@ db::ServiceManager::LineHandler acompanhar(const Progresso& progresso, const QSt
     };
 }
 
-// A database a restore made: whole (online, every index built), with every
-// table of the program, every table counted.
-db::Census conferirRestaurado(const Banco& banco, const QString& caminho, const QString& deOnde) {
+// What a database made by a restore holds: every table counted, every
+// row read into its fingerprint, and where its tables fall short of the
+// program's.
+struct Retrato {
     db::Census censo;
+    db::Fingerprint conteudo;
+    QStringList foraDoEsquema;
+};
+
+// A database a restore made: whole (online, every index built), counted,
+// read row by row, compared with the program's tables.
+Retrato conferirRestaurado(const Banco& banco, const QString& caminho, const QString& deOnde, const Progresso& progresso,
+                           const QString& etapa) {
+    Retrato r;
     try {
         db::Connection c;
         configurar(c, conexaoCom(banco, caminho));
-        censo = db::takeCensus(c);
+        r.censo = db::takeCensus(c);
+        if (r.censo.online && r.censo.inactiveIndices.isEmpty()) {
+            r.foraDoEsquema = schema::differences(c);
+            r.conteudo = db::takeFingerprint(c, [&](const QString& tabela) {
+                if (progresso) progresso(etapa, QStringLiteral("Tabela %1").arg(tabela));
+            });
+        }
         c.close();
     } catch (const db::Error& e) {
         throw Falha(QStringLiteral("O banco restaurado de %1 não pôde ser aberto e conferido.").arg(deOnde), e.message());
     }
-    if (!censo.online || !censo.inactiveIndices.isEmpty())
+    if (!r.censo.online || !r.censo.inactiveIndices.isEmpty())
         throw Falha(QStringLiteral("A restauração de %1 não chegou ao fim: o arquivo de backup está incompleto ou danificado.").arg(deOnde));
-    return censo;
+    return r;
 }
 
 QStringList tabelasQueFaltam(const db::Census& censo, const QStringList& tabelas) {
@@ -233,19 +337,20 @@ QString diferencas(const db::Census& banco, const db::Census& copia, bool estave
 // Restores a backup file into a new database beside the live one and checks
 // it; when either fails, nothing of it is left, and `depois` tells the user
 // what to do. Answers its name and what it holds.
-std::pair<QString, db::Census> restaurarAoLado(const Banco& banco, const QString& arquivo, const QString& meio, const QString& etapa,
+std::pair<QString, Retrato> restaurarAoLado(const Banco& banco, const QString& arquivo, const QString& meio, const QString& etapa,
                                                const Progresso& progresso, const QString& seFalhar, const QString& deOnde,
                                                const QString& depois) {
     const QString& d = banco.local.path;
     const QString novo = nomeTemporario(banco, d, meio, extensaoDoBanco(d));
     try {
+        const MascaraRestrita mascara(banco.local.embedded());
         servicos(banco).restore(arquivo, novo, db::ServiceManager::RestoreMode::Create, acompanhar(progresso, etapa));
     } catch (const db::Error& e) {
         descartar(banco, novo);
         throw Falha(seFalhar + depois, e.message());
     }
     try {
-        return {novo, conferirRestaurado(banco, novo, deOnde)};
+        return {novo, conferirRestaurado(banco, novo, deOnde, progresso, etapa)};
     } catch (const Falha& f) {
         descartar(banco, novo);
         throw Falha(f.mensagem() + depois, f.doServidor());
@@ -256,20 +361,21 @@ const QString kNaoConcluida = QStringLiteral("A restauração não foi concluíd
 const QString kNadaMudou = QStringLiteral(" O banco de dados não foi alterado. Confira o arquivo de backup e tente de novo.");
 
 // Restores a backup file into a scratch database beside the live one,
-// counts it and drops it again.
-db::Census conferirBackup(const Banco& banco, const QString& arquivo, const Progresso& progresso) {
+// counts and reads it and drops it again.
+Retrato conferirBackup(const Banco& banco, const QString& arquivo, const Progresso& progresso) {
     const QString& d = banco.local.path;
     if (banco.nesteComputador) exigirEspaco(pastaDe(d), QFileInfo(d).size(), QStringLiteral("conferir o backup"));
-    const auto [rascunho, censo] = restaurarAoLado(banco, arquivo, QStringLiteral(".conferencia-"), kEtapaConferencia, progresso,
-                                                   QStringLiteral("O backup não pôde ser restaurado para conferência."),
-                                                   QStringLiteral("conferência"), QString());
+    const auto [rascunho, retrato] = restaurarAoLado(banco, arquivo, QStringLiteral(".conferencia-"), kEtapaConferencia, progresso,
+                                                     QStringLiteral("O backup não pôde ser restaurado para conferência."),
+                                                     QStringLiteral("conferência"), QString());
     descartar(banco, rascunho);
-    return censo;
+    return retrato;
 }
 
-// The database backed up into `arquivo` and conferred: restored, counted and
-// compared. Where this machine reaches the folder, the server writes a
-// temporary name that takes the file's name only once conferred.
+// The database backed up into `arquivo` and conferred: restored, counted,
+// read and compared. Where this machine reaches the folder, the server writes
+// a temporary name that takes the file's name only once conferred, and the
+// check file is written beside it.
 QString backupConferido(const Banco& banco, const QString& arquivo, const Progresso& progresso, const QString& etapa) {
     const QString& d = banco.local.path;
     if (banco.nesteComputador) {
@@ -279,16 +385,23 @@ QString backupConferido(const Banco& banco, const QString& arquivo, const Progre
         if (banco.local.embedded()) exigirLivre(d);
         exigirEspaco(pastaDe(d), QFileInfo(d).size(), QStringLiteral("o backup"));
     }
+    const TravaDeOperacao operacao(banco);
     // The live database stays attached until the comparison. The embedded
-    // engine then keeps every other program out, so the counts taken now are
-    // those of what is backed up.
+    // engine then keeps every other program out, so what is read now is
+    // what is backed up.
     db::Connection vivo;
     configurar(vivo, banco.conexao);
     db::Census antes;
+    db::Fingerprint conteudoAntes;
     int outrasAntes = 0;
     try {
         antes = db::takeCensus(vivo);
         outrasAntes = db::otherAttachments(vivo);
+        // With other users at work the rows move; only the tables are compared then.
+        if (banco.local.embedded() || outrasAntes == 0)
+            conteudoAntes = db::takeFingerprint(vivo, [&](const QString& tabela) {
+                if (progresso) progresso(kEtapaLeitura, QStringLiteral("Tabela %1").arg(tabela));
+            });
     } catch (const db::Error& e) {
         throw Falha(QStringLiteral("O banco de dados %1 não pôde ser aberto e lido.").arg(banco.conexao.database), e.message());
     }
@@ -296,11 +409,12 @@ QString backupConferido(const Banco& banco, const QString& arquivo, const Progre
     const QString destino = banco.nesteComputador ? nomeTemporario(banco, arquivo, QStringLiteral(".parcial-"), QStringLiteral(".gbk")) : arquivo;
     Provisorio provisorio(banco, destino);
     try {
+        const MascaraRestrita mascara(banco.local.embedded());
         servicos(banco).backup(d, destino, acompanhar(progresso, etapa));
     } catch (const db::Error& e) {
         throw Falha(QStringLiteral("O servidor não concluiu o backup."), e.message());
     }
-    const db::Census copia = conferirBackup(banco, destino, progresso);
+    const Retrato copia = conferirBackup(banco, destino, progresso);
     bool estavel = banco.local.embedded();
     try {
         estavel = estavel || (outrasAntes == 0 && db::otherAttachments(vivo) == 0);
@@ -308,16 +422,25 @@ QString backupConferido(const Banco& banco, const QString& arquivo, const Progre
     } catch (const db::Error& e) {
         throw Falha(QStringLiteral("A conexão com o banco de dados caiu durante o backup."), e.message());
     }
-    const QString diferenca = diferencas(antes, copia, estavel);
+    QString diferenca = diferencas(antes, copia.censo, estavel);
+    if (diferenca.isEmpty() && estavel) diferenca = diferencaDoConteudo(conteudoAntes, copia.conteudo);
     if (!diferenca.isEmpty()) throw Falha(QStringLiteral("O backup não confere com o banco de dados: %1.").arg(diferenca));
 
     if (banco.nesteComputador) {
+        const int modo = modoDosDados(d);
+        darModo(destino, modo);
+        const Conferencia conferencia{QFileInfo(destino).size(), somaDoArquivo(destino), copia.conteudo};
+        // An earlier backup of the same day loses its check file first: a
+        // stop between the two steps leaves a backup without one (taken as
+        // unchecked), never a check file beside a backup it does not describe.
+        QFile::remove(nomeDaConferencia(arquivo));
         // Replaces an earlier backup of the same day in one step.
         if (std::rename(QFile::encodeName(destino).constData(), QFile::encodeName(arquivo).constData()) != 0)
             throw Falha(QStringLiteral("O backup foi feito e conferido, mas não pôde receber o nome %1.").arg(QDir::toNativeSeparators(arquivo)),
                         QString::fromLocal8Bit(std::strerror(errno)));
-        gravarPasta(pastaDe(arquivo));
         provisorio.manter();
+        gravarConferencia(arquivo, conferencia, modo);
+        gravarPasta(pastaDe(arquivo));
     }
     return arquivo;
 }
@@ -332,20 +455,67 @@ QString nomeDaCopiaDeSeguranca(const Banco& banco, const QString& fim) {
     return nome;
 }
 
-QStringList tabelasDoPrograma() {
-    QStringList nomes;
-    for (const schema::Table& t : schema::tables()) nomes << t.name;
-    return nomes;
+// A restored database that lacks the program's tables or columns came from
+// some other program's backup, or from a damaged one: it would stop every
+// window that reads them.
+void exigirEsquemaDoPrograma(const Retrato& retrato, const QString& arquivo) {
+    if (!retrato.foraDoEsquema.isEmpty())
+        throw Falha(QStringLiteral("O arquivo %1 não é um backup que este sistema possa usar: %2. "
+                                   "Nada foi alterado; use outro backup.")
+                        .arg(QDir::toNativeSeparators(arquivo), retrato.foraDoEsquema.join(QStringLiteral("; "))));
 }
 
-// A restored database that lacks the program's tables came from some other
-// program's backup.
-void exigirTabelasDoPrograma(const db::Census& censo, const QString& arquivo) {
-    const QStringList faltam = tabelasQueFaltam(censo, tabelasDoPrograma());
-    if (!faltam.isEmpty())
-        throw Falha(QStringLiteral("O arquivo %1 não é um backup do banco de dados deste sistema: faltam as tabelas %2. "
-                                   "Nada foi alterado.")
-                        .arg(QDir::toNativeSeparators(arquivo), faltam.join(QStringLiteral(", "))));
+// The backup file as its check file describes it, before anything starts:
+// the same size and checksum. A file without one is let through (the
+// window and the command line warn of it).
+std::optional<Conferencia> exigirArquivoConferido(const Banco& banco, const QString& arquivo) {
+    if (!banco.nesteComputador) return std::nullopt;
+    std::optional<Conferencia> conferencia = lerConferencia(arquivo);
+    if (conferencia)
+        if (const QString diferenca = diferencaDoArquivo(*conferencia, arquivo); !diferenca.isEmpty())
+            throw Falha(QStringLiteral("O backup %1 está danificado: %2. Nada foi alterado; restaure outro backup.")
+                            .arg(QDir::toNativeSeparators(arquivo), diferenca));
+    return conferencia;
+}
+
+// The restored database holds what the check file recorded, table by table.
+void exigirConteudoConferido(const std::optional<Conferencia>& conferencia, const Retrato& retrato, const QString& arquivo) {
+    if (!conferencia) return;
+    if (const QString diferenca = diferencaDoConteudo(conferencia->conteudo, retrato.conteudo); !diferenca.isEmpty())
+        throw Falha(QStringLiteral("O banco restaurado de %1 não confere com o backup conferido: %2. "
+                                   "Nada foi alterado; restaure outro backup.")
+                        .arg(QDir::toNativeSeparators(arquivo), diferenca));
+}
+
+// Puts the new database file in the old one's place in one step, where the
+// old one keeps a second name first (a hard link): at every moment the
+// database's name holds a whole database, and the old one is kept under the
+// safety name before the new one takes its place. On a file system without
+// hard links, the two renames, which a stop between them leaves as two files
+// beside a missing name (the start then says which to put back).
+void trocarArquivos(const QString& d, const QString& novo, const QString& copiaDeSeguranca) {
+    const QByteArray atual = QFile::encodeName(d), seguranca = QFile::encodeName(copiaDeSeguranca), restaurado = QFile::encodeName(novo);
+    if (::link(atual.constData(), seguranca.constData()) == 0) {
+        if (std::rename(restaurado.constData(), atual.constData()) != 0) {
+            const int erro = errno;
+            ::unlink(seguranca.constData());
+            throw Falha(QStringLiteral("O banco restaurado não pôde tomar o nome %1; o banco de dados não foi alterado.")
+                            .arg(QDir::toNativeSeparators(d)),
+                        QString::fromLocal8Bit(std::strerror(erro)));
+        }
+        return;
+    }
+    if (std::rename(atual.constData(), seguranca.constData()) != 0)
+        throw Falha(QStringLiteral("O banco de dados não pôde ser renomeado para %1; nada foi alterado.")
+                        .arg(QDir::toNativeSeparators(copiaDeSeguranca)),
+                    QString::fromLocal8Bit(std::strerror(errno)));
+    if (std::rename(restaurado.constData(), atual.constData()) != 0) {
+        const int erro = errno;
+        std::rename(seguranca.constData(), atual.constData());
+        throw Falha(QStringLiteral("O banco restaurado não pôde tomar o nome %1; o banco de dados não foi alterado.")
+                        .arg(QDir::toNativeSeparators(d)),
+                    QString::fromLocal8Bit(std::strerror(erro)));
+    }
 }
 
 // Embedded: the backup becomes a new file beside the database, is checked,
@@ -355,34 +525,28 @@ Restaurado restaurarNesteComputador(const Banco& banco, const QString& arquivo, 
     const QString& d = banco.local.path;
     const bool haviaBanco = QFileInfo::exists(d);
     if (haviaBanco) exigirLivre(d);
+    const std::optional<Conferencia> conferencia = exigirArquivoConferido(banco, arquivo);
     QDir().mkpath(pastaDe(d).isEmpty() ? QStringLiteral(".") : pastaDe(d));
     exigirEspaco(pastaDe(d).isEmpty() ? QStringLiteral(".") : pastaDe(d),
                  std::max(haviaBanco ? QFileInfo(d).size() : 0, QFileInfo(arquivo).size()), QStringLiteral("restaurar os dados"));
+    const TravaDeOperacao operacao(banco);
 
-    const auto [novo, censo] = restaurarAoLado(banco, arquivo, QStringLiteral(".restauracao-"), kEtapaRestauracao, progresso,
-                                               kNaoConcluida, QDir::toNativeSeparators(arquivo), kNadaMudou);
+    const auto [novo, retrato] = restaurarAoLado(banco, arquivo, QStringLiteral(".restauracao-"), kEtapaRestauracao, progresso,
+                                                 kNaoConcluida, QDir::toNativeSeparators(arquivo), kNadaMudou);
     Provisorio provisorio(banco, novo);
-    exigirTabelasDoPrograma(censo, arquivo);
-    if (haviaBanco) QFile::setPermissions(novo, QFile::permissions(d));
+    exigirEsquemaDoPrograma(retrato, arquivo);
+    exigirConteudoConferido(conferencia, retrato, arquivo);
+    darModo(novo, haviaBanco ? modoDosDados(d) : 0600);
 
     Restaurado feito;
     const TravaDoBanco trava(d);
     if (haviaBanco) {
         if (!trava.travado()) throw emUsoPorOutroPrograma(d);
         feito.copiaDeSeguranca = nomeDaCopiaDeSeguranca(banco, extensaoDoBanco(d));
-        QFile atual(d);
-        if (!atual.rename(feito.copiaDeSeguranca))
-            throw Falha(QStringLiteral("O banco de dados não pôde ser renomeado para %1; nada foi alterado.")
-                            .arg(QDir::toNativeSeparators(feito.copiaDeSeguranca)),
-                        atual.errorString());
-    }
-    QFile restaurado(novo);
-    if (!restaurado.rename(d)) {
-        const QString motivo = restaurado.errorString();
-        if (haviaBanco) QFile::rename(feito.copiaDeSeguranca, d);
-        throw Falha(QStringLiteral("O banco restaurado não pôde tomar o nome %1; o banco de dados não foi alterado.")
-                        .arg(QDir::toNativeSeparators(d)),
-                    motivo);
+        trocarArquivos(d, novo, feito.copiaDeSeguranca);
+    } else if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(d).constData()) != 0) {
+        throw Falha(QStringLiteral("O banco restaurado não pôde tomar o nome %1.").arg(QDir::toNativeSeparators(d)),
+                    QString::fromLocal8Bit(std::strerror(errno)));
     }
     provisorio.manter();
     gravarPasta(pastaDe(d).isEmpty() ? QStringLiteral(".") : pastaDe(d));
@@ -415,10 +579,12 @@ void exigirSemOutrasConexoes(const Banco& banco) {
 // is backed up beside it (conferred); only then is it replaced.
 Restaurado restaurarNoServidor(const Banco& banco, const QString& arquivo, const Progresso& progresso) {
     exigirSemOutrasConexoes(banco);
-    const auto [rascunho, censo] =
+    const std::optional<Conferencia> conferencia = exigirArquivoConferido(banco, arquivo);
+    const auto [rascunho, retrato] =
         restaurarAoLado(banco, arquivo, QStringLiteral(".restauracao-"), kEtapaRestauracao, progresso, kNaoConcluida, arquivo, kNadaMudou);
     descartar(banco, rascunho);
-    exigirTabelasDoPrograma(censo, arquivo);
+    exigirEsquemaDoPrograma(retrato, arquivo);
+    exigirConteudoConferido(conferencia, retrato, arquivo);
 
     Restaurado feito;
     try {
@@ -436,7 +602,9 @@ Restaurado restaurarNoServidor(const Banco& banco, const QString& arquivo, const
                                  .arg(feito.copiaDeSeguranca);
     try {
         servicos(banco).restore(arquivo, banco.local.path, db::ServiceManager::RestoreMode::Replace, acompanhar(progresso, kEtapaRestauracao));
-        exigirTabelasDoPrograma(conferirRestaurado(banco, banco.local.path, arquivo), arquivo);
+        const Retrato restaurado = conferirRestaurado(banco, banco.local.path, arquivo, progresso, kEtapaRestauracao);
+        exigirEsquemaDoPrograma(restaurado, arquivo);
+        exigirConteudoConferido(conferencia, restaurado, arquivo);
     } catch (const Falha& f) {
         throw Falha(f.mensagem() + guardado, f.doServidor());
     } catch (const db::Error& e) {
@@ -494,18 +662,44 @@ QString fazerBackup(const Banco& banco, const QDate& dia, const Progresso& progr
 }
 
 void copiar(const QString& arquivo, const QString& destino) {
+    if (destino.trimmed().isEmpty()) throw Falha(QStringLiteral("Falta o nome da cópia do backup. Informe a pasta de destino."));
     const QString pasta = QFileInfo(destino).absolutePath();
     if (!QDir().mkpath(pasta))
         throw Falha(QStringLiteral("A pasta %1 não pôde ser criada.").arg(QDir::toNativeSeparators(pasta)));
+    const int modo = modoDosDados(arquivo);
+    const bool conferido = QFileInfo::exists(nomeDaConferencia(arquivo));
+    const auto falhou = [&](const QString& de, const QString& motivo) {
+        return Falha(QStringLiteral("A cópia de %1 para %2 não foi concluída.").arg(QDir::toNativeSeparators(de), QDir::toNativeSeparators(destino)),
+                     motivo);
+    };
+    // As beside the database: the copy's old check file goes before the
+    // copy is replaced, the new one comes after.
     QString motivo;
-    if (!platform::copyFile(arquivo, destino, &motivo))
-        throw Falha(QStringLiteral("A cópia de %1 para %2 não foi concluída.").arg(QDir::toNativeSeparators(arquivo), QDir::toNativeSeparators(destino)),
-                    motivo);
+    if (QFileInfo::exists(nomeDaConferencia(destino)) && !QFile::remove(nomeDaConferencia(destino)))
+        throw falhou(arquivo, QStringLiteral("o arquivo de conferência antigo %1 não pôde ser removido")
+                                  .arg(QDir::toNativeSeparators(nomeDaConferencia(destino))));
+    if (!platform::copyFile(arquivo, destino, &motivo, modo)) throw falhou(arquivo, motivo);
+    if (conferido && !platform::copyFile(nomeDaConferencia(arquivo), nomeDaConferencia(destino), &motivo, modo))
+        throw falhou(nomeDaConferencia(arquivo), motivo);
+}
+
+QString avisoSemConferencia(const Banco& banco, const QString& arquivo) {
+    if (banco.nesteComputador && QFileInfo::exists(nomeDaConferencia(arquivo))) return {};
+    return QStringLiteral("Atenção: o backup %1 não tem arquivo de conferência (%2): foi feito por uma versão antiga ou "
+                          "por outro programa%3, por isso não é possível conferir se está inteiro. Ele será restaurado "
+                          "assim mesmo; confira os dados depois da restauração.")
+        .arg(QDir::toNativeSeparators(arquivo), QFileInfo(nomeDaConferencia(arquivo)).fileName(),
+             banco.nesteComputador ? QString() : QStringLiteral(", ou está num servidor que este computador não alcança"));
 }
 
 Restaurado restaurar(const Banco& banco, const QString& arquivo, const Progresso& progresso) {
-    if (banco.nesteComputador && !QFileInfo(arquivo).isFile())
-        throw Falha(QStringLiteral("O arquivo de backup %1 não existe. Nada foi alterado.").arg(QDir::toNativeSeparators(arquivo)));
+    if (banco.nesteComputador) {
+        if (const QString outraCoisa = platform::whatIsThere(arquivo); !outraCoisa.isEmpty())
+            throw Falha(QStringLiteral("%1 não é um arquivo de backup: é %2. Nada foi alterado; informe o arquivo .gbk a restaurar.")
+                            .arg(QDir::toNativeSeparators(arquivo), outraCoisa));
+        if (!QFileInfo(arquivo).isFile())
+            throw Falha(QStringLiteral("O arquivo de backup %1 não existe. Nada foi alterado.").arg(QDir::toNativeSeparators(arquivo)));
+    }
     try {
         return banco.local.embedded() ? restaurarNesteComputador(banco, arquivo, progresso) : restaurarNoServidor(banco, arquivo, progresso);
     } catch (const db::Error& e) {

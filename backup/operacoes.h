@@ -58,12 +58,18 @@ QString nomeDaCopia(const QString& pasta, const QString& prefixo, const QDate& d
 
 // Backs the database up into F for the day, waits for the server to finish,
 // restores F into a scratch database beside the live one and compares their
-// rows; answers F only when they agree. F is never left half-written where
-// the program can rename files (on this machine).
+// rows; answers F only when they agree. Where the program reaches the file
+// (on this machine), F is never left half-written, gets the database's mode,
+// and carries its check file (see conferencia.h).
 QString fazerBackup(const Banco& banco, const QDate& dia, const Progresso& progresso);
-// Copies a backup file to the given name through a temporary name in its
-// folder, creating the folder when it is missing.
+// Copies a backup file, and its check file when it has one, to the given
+// name through a temporary name in its folder, creating the folder when it
+// is missing; the copies get the backup's mode.
 void copiar(const QString& arquivo, const QString& destino);
+// The warning a restore of this file deserves: it has no check file (made by
+// an older version or another program), so nothing can tell whether it is
+// whole. Empty when it has one.
+QString avisoSemConferencia(const Banco& banco, const QString& arquivo);
 
 struct Restaurado {
     // Where the database as it was before the restore is kept: a renamed
@@ -72,7 +78,10 @@ struct Restaurado {
     QString copiaDeSeguranca;
 };
 // Restores the database from a backup file without ever destroying the only
-// copy: see the steps in the definition.
+// copy: a file with a check file must match it before anything starts, and
+// the database it makes must hold the recorded rows and the program's tables
+// and columns before it takes the database's place; see the steps in the
+// definition.
 Restaurado restaurar(const Banco& banco, const QString& arquivo, const Progresso& progresso);
 
 // The day typed as "dd/mm/aa" in the restore box; an empty, incomplete or

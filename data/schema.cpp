@@ -1,11 +1,13 @@
 #include "data/schema.h"
 
 #include "data/senha.h"
+#include "db/census.h"
 #include "db/error.h"
 #include "db/text1252.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 using namespace Firebird;
@@ -71,7 +73,7 @@ const std::vector<Table>& tables() {
           {"USUARIO", Type::Text, 60},
           {"SENHA", Type::Text, 10},
           // Argon2id hash of the password; SENHA stays empty.
-          {"SENHA_HASH", Type::Text, 128}},
+          {"SENHA_HASH", Type::Text, 128, false, {}, true}},
          "CODIGO",
          ""},
         {"TIPO", {{"ID_TIPO", Type::Integer, 0, true}, {"TIPO", Type::Text, 20}}, "ID_TIPO", ""},
@@ -106,6 +108,82 @@ const Table& table(const QString& name) {
     for (const Table& t : tables())
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
     throw db::Error(QStringLiteral("Tabela desconhecida: %1").arg(name));
+}
+
+namespace {
+
+// Whether a column as the engine describes it (RDB$FIELD_TYPE and scale)
+// holds what the program keeps in it. Lengths are not compared: a text is a
+// text, CHAR or VARCHAR.
+bool holds(Type type, int fieldType, int scale) {
+    const bool whole = fieldType == 7 || fieldType == 8 || fieldType == 16;  // SMALLINT, INTEGER, BIGINT
+    switch (type) {
+    case Type::Integer: return whole && scale == 0;
+    case Type::Money: return whole && scale < 0;
+    case Type::Text:
+    case Type::FixedText: return fieldType == 14 || fieldType == 37;  // CHAR, VARCHAR
+    case Type::Date: return fieldType == 12 || fieldType == 35;       // DATE, TIMESTAMP
+    case Type::Time: return fieldType == 13 || fieldType == 35;       // TIME, TIMESTAMP
+    case Type::Blob: return fieldType == 261;
+    }
+    return false;
+}
+
+QString kindName(Type type) {
+    switch (type) {
+    case Type::Integer: return QStringLiteral("número inteiro");
+    case Type::Money: return QStringLiteral("valor com casas decimais");
+    case Type::Text:
+    case Type::FixedText: return QStringLiteral("texto");
+    case Type::Date: return QStringLiteral("data");
+    case Type::Time: return QStringLiteral("hora");
+    case Type::Blob: return QStringLiteral("arquivo binário");
+    }
+    return {};
+}
+
+}  // namespace
+
+QStringList differences(db::Connection& connection) {
+    db::Transaction transaction;
+    transaction.setParams({QStringLiteral("concurrency"), QStringLiteral("nowait")});
+    transaction.setConnection(&connection);
+    db::Query q;
+    q.setDatabase(&connection);
+    q.setTransaction(&transaction);
+    q.setSql({QStringLiteral("select trim(rf.rdb$relation_name), trim(rf.rdb$field_name), f.rdb$field_type, "
+                             "coalesce(f.rdb$field_scale, 0) from rdb$relation_fields rf "
+                             "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                             "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name "
+                             "where coalesce(r.rdb$system_flag, 0) = 0")});
+    q.setForwardOnly(true);
+    q.open();
+    struct Described {
+        int fieldType;
+        int scale;
+    };
+    QHash<QString, QHash<QString, Described>> found;  // by table, by column
+    for (; !q.eof(); q.next())
+        found[q.field(0).asString()].insert(q.field(1).asString(), {int(q.field(2).asInteger()), int(q.field(3).asInteger())});
+    q.close();
+    transaction.rollback();
+
+    QStringList out;
+    for (const Table& t : tables()) {
+        if (!found.contains(t.name)) {
+            out << QStringLiteral("falta a tabela %1").arg(t.name);
+            continue;
+        }
+        const QHash<QString, Described>& columns = found.value(t.name);
+        for (const Column& c : t.columns) {
+            if (!columns.contains(c.name)) {
+                if (!c.addedWhenMissing) out << QStringLiteral("falta a coluna %1 da tabela %2").arg(c.name, t.name);
+            } else if (const Described d = columns.value(c.name); !holds(c.type, d.fieldType, d.scale)) {
+                out << QStringLiteral("a coluna %1 da tabela %2 não guarda %3").arg(c.name, t.name, kindName(c.type));
+            }
+        }
+    }
+    return out;
 }
 
 QString sqlType(const Column& c) {
@@ -220,6 +298,40 @@ db::UpdateSql updateSql(const Table& t) {
     return u;
 }
 
+namespace {
+
+// A server may create the file and then refuse the connection (a server
+// without the WIN1252 character set does): the empty database it left would
+// make the next attempt say it exists. It is dropped again once it is plainly
+// the one just made: no table of its own, created moments ago.
+void dropHalfMadeDatabase(const db::fb::AttachParams& target) {
+    db::fb::AttachParams plain = target;
+    plain.charset = QStringLiteral("NONE");
+    try {
+        db::Connection c;
+        c.setDatabaseName(plain.database);
+        c.setParams({QStringLiteral("user_name=") + plain.user, QStringLiteral("password=") + plain.password,
+                     QStringLiteral("lc_ctype=NONE")});
+        db::Transaction t;
+        t.setConnection(&c);
+        db::Query q;
+        q.setDatabase(&c);
+        q.setTransaction(&t);
+        q.setSql({QStringLiteral("select (select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0), "
+                                 "datediff(second from mon$creation_date to current_timestamp) from mon$database")});
+        q.open();
+        const bool ours = q.field(0).asInteger() == 0 && q.field(1).asInteger() < 120;
+        q.close();
+        t.rollback();
+        c.close();
+        if (ours) db::dropDatabase(plain);
+    } catch (const db::Error&) {
+        // Not reachable either: nothing of ours to drop.
+    }
+}
+
+}  // namespace
+
 void createDatabase(const db::fb::AttachParams& target, const QString& loginUser, const QString& loginPassword) {
     const auto exists = [&] {
         return db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(target.database));
@@ -266,6 +378,7 @@ void createDatabase(const db::fb::AttachParams& target, const QString& loginUser
         if (e.message().contains(QLatin1String("exist"), Qt::CaseInsensitive))
             throw db::Error(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.\n%2").arg(target.database, e.message()));
         removeOurFile();  // a create that failed half way (a full disk) may leave a piece of a file
+        if (!target.embedded()) dropHalfMadeDatabase(target);
         throw;
     }
     db::fb::Status st;

@@ -21,6 +21,9 @@ struct Column {
     // Edit mask: the mask, ";1" when its literals are stored with the value
     // (";0" when only the typed characters are), ";" and the blank character.
     QString editMask = {};
+    // Added by the program to a database that lacks it (a database made by
+    // an older version): it may be missing from a backup.
+    bool addedWhenMissing = false;
 };
 
 struct Table {
@@ -59,6 +62,13 @@ struct MissingIndexes {
     QStringList reasons;
 };
 MissingIndexes createMissingIndexes(db::Connection* connection);
+
+// Where a database's tables fall short of this schema: a table or a column
+// missing, a column of another kind (a number where a text should be). Each
+// difference a Portuguese phrase ("falta a coluna VALOR da tabela RECIBOS");
+// empty when the program can work with it. Extra tables and columns are fine,
+// and so is the lack of a column the program adds itself.
+QStringList differences(db::Connection& connection);
 
 // SQL type of a column, e.g. "VARCHAR(50)", "NUMERIC(18,2)".
 QString sqlType(const Column& c);

@@ -4,8 +4,11 @@
 // database before it takes the place of the live one.
 #include "db/connection.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QStringList>
+
+#include <functional>
 
 namespace db {
 
@@ -18,8 +21,23 @@ struct Census {
     QMap<QString, qint64> generators;  // current value of every generator of its own
 };
 
+// What every row of a table holds, as one hash: the rows read in the order
+// of the table's primary key, each column's value in a fixed binary form,
+// through BLAKE2b. Two databases with the same fingerprint hold the same data,
+// whatever their files look like.
+struct TableFingerprint {
+    qint64 rows = 0;
+    QByteArray hash;  // 32 bytes
+    friend bool operator==(const TableFingerprint&, const TableFingerprint&) = default;
+};
+using Fingerprint = QMap<QString, TableFingerprint>;  // by table, every table of the database's own
+
 // Counts through the connection (attaching when it is not), in one snapshot.
 Census takeCensus(Connection& connection);
+// Reads every row of every table of the database's own in one snapshot;
+// `onTable` is told of each table as its reading starts.
+Fingerprint takeFingerprint(Connection& connection, const std::function<void(const QString& table)>& onTable = {});
+
 // Attachments to the same database other than this one and the server's own,
 // as far as the connection's account may see them.
 int otherAttachments(Connection& connection);

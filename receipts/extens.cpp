@@ -93,9 +93,10 @@ QString Centena(const QString& digitos) {
     return r;
 }
 
-QString mensagemForaDoIntervalo() {
+QString mensagemForaDoIntervalo(Separacao separacao) {
     QString r;
     r += kMensagem1;
+    if (separacao == Separacao::Frases) r += QLatin1Char(' ');
     r += kMensagem2;
     r += kMensagem3;
     return r;

@@ -37,8 +37,10 @@ QString Extenso(double valor);
 // exactly three digits 0 to 9.
 QString Centena(const QString& digitos);
 
-// "O valor está fora do intervalo permitido.O número deve ser ..."
-QString mensagemForaDoIntervalo();
+// "O valor está fora do intervalo permitido.O número deve ser ..." as the
+// windows show it; the command line writes its sentences apart.
+enum class Separacao { ComoNaJanela, Frases };
+QString mensagemForaDoIntervalo(Separacao separacao = Separacao::ComoNaJanela);
 
 // Who shows the range message. By default platform::showMessage, the
 // application's plain message box, which returns once the user has closed it.

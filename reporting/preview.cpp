@@ -1018,7 +1018,7 @@ bool printPages(const PreparedReport& report, QPrinter& printer, int currentPage
             return false;
         }
         file->close();
-        printer.setOutputFileName(file->fileName());
+        printer.setOutputFileName(files.temporaryName(file));
     }
     const auto restoreName = qScopeGuard([&] {
         if (!outputFile.isEmpty())

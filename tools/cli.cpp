@@ -23,7 +23,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStringDecoder>
 #include <QTextStream>
+
+#include <sys/stat.h>
 
 #include <charconv>
 #include <memory>
@@ -121,7 +124,7 @@ int extenso(const QString& texto) {
     }
     const Extens::Escrito escrito = Extens::escrever(*valor);
     if (escrito.foraDoIntervalo) {
-        err() << Extens::mensagemForaDoIntervalo() << Qt::endl;
+        err() << Extens::mensagemForaDoIntervalo(Extens::Separacao::Frases) << Qt::endl;
         return 1;
     }
     out() << escrito.texto << Qt::endl;
@@ -164,6 +167,17 @@ int falha(const QString& mensagem) {
     return 1;
 }
 
+// What the commands that draw pages need, once their arguments are known to
+// be right (a usage error never opens the database): the database starts
+// opening beside the fonts' and the locale's preparation; a file that is not
+// there is left to the command to report.
+void prepararDesenho() {
+    const db::fb::AttachParams banco = data::attachParams(data::readSettings());
+    if (!banco.embedded() || QFileInfo::exists(banco.database)) db::fb::attachAhead(banco);
+    widgets::installFonts();
+    platform::applyUserLocale();
+}
+
 int recibo(const QStringList& args) {
     bool numeroLido = false;
     const qint64 numero = args.value(0).toLongLong(&numeroLido);
@@ -183,6 +197,7 @@ int recibo(const QStringList& args) {
     if (!email)
         if (const QString recusa = platform::refuseTarget(destino); !recusa.isEmpty()) return falha(recusa);
 
+    prepararDesenho();
     reporting::Report layout(impressao::modelo(folha));
     TDatamodule1* dm = dadosDoPrograma();
     db::Query recibos;
@@ -220,6 +235,12 @@ int fazerBackup(const QStringList& args) {
     const auto op = opcoes(args, {QStringLiteral("--destino")});
     if (!op) {
         err() << "pravolin-cli: uso: backup [--destino PASTA]" << Qt::endl;
+        return 2;
+    }
+    if (op->contains(QStringLiteral("--destino")) && op->value(QStringLiteral("--destino")).trimmed().isEmpty()) {
+        err() << "pravolin-cli: --destino está vazio. Informe a pasta para onde copiar o backup "
+                 "(por exemplo --destino /media/pendrive), ou omita --destino para copiar para ~/Pravolin/BACKUP."
+              << Qt::endl;
         return 2;
     }
     const QDate hoje = QDate::currentDate();
@@ -262,6 +283,8 @@ int restaurar(const QStringList& args) {
     } else if (banco.nesteComputador) {
         arquivo = QFileInfo(arquivo).absoluteFilePath();
     }
+    if (const QString aviso = backup::avisoSemConferencia(banco, arquivo); !aviso.isEmpty())
+        err() << "pravolin-cli: aviso: " << aviso << Qt::endl;
     try {
         const backup::Restaurado feito = backup::restaurar(banco, arquivo, {});
         out() << "Banco de dados restaurado de " << banco.local.withPath(arquivo).name() << ": " << banco.conexao.database << Qt::endl;
@@ -271,6 +294,16 @@ int restaurar(const QStringList& args) {
     } catch (const backup::Falha& f) {
         return falha(f.texto());
     }
+}
+
+// Whether two names given on the command line stand for one file: the same
+// absolute name, or one file reached by two names.
+bool mesmoArquivo(const QString& a, const QString& b) {
+    const QFileInfo x(a), y(b);
+    if (x.absoluteFilePath() == y.absoluteFilePath()) return true;
+    struct stat sx {}, sy {};
+    return ::stat(QFile::encodeName(a).constData(), &sx) == 0 && ::stat(QFile::encodeName(b).constData(), &sy) == 0 &&
+           sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
 }
 
 int relatorio(const QStringList& args) {
@@ -289,9 +322,20 @@ int relatorio(const QStringList& args) {
               << Qt::endl;
         return 2;
     }
+    if (de > ate) {
+        err() << "pravolin-cli: o período está invertido: --de " << op->value(QStringLiteral("--de")) << " é depois de --ate "
+              << op->value(QStringLiteral("--ate")) << ". Informe em --de o primeiro dia e em --ate o último." << Qt::endl;
+        return 2;
+    }
+    if (pdf && csv && mesmoArquivo(op->value(QStringLiteral("--pdf")), op->value(QStringLiteral("--csv")))) {
+        err() << "pravolin-cli: --pdf e --csv nomeiam o mesmo arquivo (" << op->value(QStringLiteral("--pdf"))
+              << "): um apagaria o outro. Dê um nome diferente a cada um." << Qt::endl;
+        return 2;
+    }
     for (const QString& opcao : {QStringLiteral("--pdf"), QStringLiteral("--csv")})
         if (op->contains(opcao))
             if (const QString recusa = platform::refuseTarget(op->value(opcao)); !recusa.isEmpty()) return falha(recusa);
+    prepararDesenho();
     TDatamodule1* dm = dadosDoPrograma();
     periodo::Relatorio periodo(tipos.value(op->value(QStringLiteral("--tipo"))), dm->Base, dm->Tra, dm);
     periodo.abrir(de, ate);
@@ -314,7 +358,26 @@ int relatorio(const QStringList& args) {
 
 }  // namespace
 
+// Names reach the program as bytes, and Qt reads them as UTF-8: a name in
+// another encoding would be written under another name. Such an argument is
+// refused before anything is done.
+bool argumentosLegiveis(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString texto = utf8.decode(QByteArrayView(argv[i]));
+        if (utf8.hasError()) {
+            err() << "pravolin-cli: o argumento \"" << texto
+                  << "\" não é um texto UTF-8 válido (um nome de arquivo escrito em outra codificação?). "
+                     "Use um nome em UTF-8, renomeando o arquivo ou a pasta se preciso, e tente de novo."
+                  << Qt::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
+    if (!argumentosLegiveis(argc, argv)) return 2;
     // The exports draw pages with the program's fonts, which needs the GUI application; it
     // never shows a window, so it needs no display.
     const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
@@ -328,10 +391,6 @@ int main(int argc, char** argv) {
             if (type == QtCriticalMsg || type == QtFatalMsg) err() << message << Qt::endl;
         });
         application = std::make_unique<QApplication>(argc, argv);
-        // The database opens beside the fonts' and the layout's preparation;
-        // a file that is not there is left to the command to report.
-        const db::fb::AttachParams banco = data::attachParams(data::readSettings());
-        if (!banco.embedded() || QFileInfo::exists(banco.database)) db::fb::attachAhead(banco);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -340,11 +399,7 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     try {
-        if (draws) {
-            widgets::installFonts();
-            platform::applyUserLocale();
-            return command == QLatin1String("recibo") ? recibo(args.mid(1)) : relatorio(args.mid(1));
-        }
+        if (draws) return command == QLatin1String("recibo") ? recibo(args.mid(1)) : relatorio(args.mid(1));
         if (command == QLatin1String("criar-banco") && args.size() == 1) return criarBanco();
         if (command == QLatin1String("backup")) return fazerBackup(args.mid(1));
         if (command == QLatin1String("restaurar")) return restaurar(args.mid(1));

@@ -253,7 +253,8 @@ private slots:
         QCOMPARE(respostas.vistas(),
                  QStringList({kSucessoBackup, QStringLiteral("messageBox: Arquivo copiado com sucesso"), kFinalizado}));
         QCOMPARE(fins->terminar, 1);
-        QCOMPARE(pintadas.etapas, QStringList({QStringLiteral("Fazendo backup…"), QStringLiteral("Conferindo o backup…")}));
+        QCOMPARE(pintadas.etapas, QStringList({QStringLiteral("Lendo os dados…"), QStringLiteral("Fazendo backup…"),
+                                               QStringLiteral("Conferindo o backup…")}));
         const QString copia = pasta() + QStringLiteral("/BACKUP/BKP") + hoje() + QStringLiteral(".gbk");
         QVERIFY(QFileInfo::exists(arquivoDeHoje()));
         QCOMPARE(apoio::resumo(copia), apoio::resumo(arquivoDeHoje()));
@@ -392,19 +393,34 @@ private slots:
         QCOMPARE(fins->terminar, 1);
     }
 
-    // A backup on a pen drive, picked with "Escolher arquivo…".
+    void escolherArquivo_data() {
+        QTest::addColumn<bool>("comConferencia");
+        QTest::newRow("com o arquivo de conferência") << true;
+        QTest::newRow("sem ele, de uma versão antiga") << false;
+    }
+
+    // A backup on a pen drive, picked with "Escolher arquivo…"; one without
+    // its check file is restored after a warning that it cannot be checked.
     void escolherArquivo() {
+        QFETCH(bool, comConferencia);
         apoio::preencher(banco(), 50);
         const QString noPendrive = sandbox->home() + QStringLiteral("/pendrive/copia.gbk");
         backup::copiar(backup::fazerBackup(backup::bancoConfigurado(), QDate(2024, 12, 25), {}), noPendrive);
+        if (!comConferencia) QVERIFY(QFile::remove(noPendrive + QStringLiteral(".conferencia")));
         testenv::execute(banco(), QStringLiteral("DELETE FROM RECIBOS"));
         mostrarRestauracao();
         Respostas respostas;
         respostas.escolher = [&](QFileDialog* dialogo) { QVERIFY(testenv::chooseFile(dialogo, noPendrive)); };
         QTest::mouseClick(frmBackup->BTescolherarquivo, Qt::LeftButton);
-        const QStringList vistas = respostas.vistas();
+        QStringList vistas = respostas.vistas();
         QCOMPARE(vistas.value(0), QStringLiteral("QFileDialog: Escolher arquivo de backup"));
         QCOMPARE(vistas.mid(1, 4), kAvisos);
+        if (!comConferencia) {
+            QVERIFY2(vistas.value(5).startsWith(QStringLiteral("messageBox: Atenção: o backup ") + noPendrive +
+                                                QStringLiteral(" não tem arquivo de conferência")),
+                     qPrintable(vistas.value(5)));
+            vistas.removeAt(5);
+        }
         QCOMPARE(vistas.value(5), QStringLiteral("informationBox: Restauração realizada com sucesso !"));
         QCOMPARE(fins->terminar, 1);
         QCOMPARE(apoio::contar(banco(), "RECIBOS"), 50);

@@ -110,8 +110,8 @@ private slots:
             if (!detalhes.contains(detalhe)) detalhes << detalhe;
         });
         QCOMPARE(arquivo, pasta() + QStringLiteral("/CONTROLE251224.gbk"));
-        QCOMPARE(apoio::arquivos(pasta()), QStringList({"CONTROLE.FDB", "CONTROLE251224.gbk"}));
-        QCOMPARE(etapas, QStringList({QStringLiteral("Fazendo backup…"), QStringLiteral("Conferindo o backup…")}));
+        QCOMPARE(apoio::arquivos(pasta()), QStringList({"CONTROLE.FDB", "CONTROLE251224.gbk", "CONTROLE251224.gbk.conferencia"}));
+        QCOMPARE(etapas, QStringList({QStringLiteral("Lendo os dados…"), QStringLiteral("Fazendo backup…"), QStringLiteral("Conferindo o backup…")}));
         QVERIFY2(detalhes.contains(QStringLiteral("Tabela RECIBOS")), qPrintable(detalhes.join('|')));
 
         // The backup folder does not exist yet: the copy creates it.
@@ -127,8 +127,8 @@ private slots:
         QVERIFY(apoio::resumo(arquivo) != primeiro);
         backup::copiar(arquivo, copia);
         QCOMPARE(apoio::resumo(copia), apoio::resumo(arquivo));
-        QCOMPARE(apoio::arquivos(pasta()), QStringList({"CONTROLE.FDB", "CONTROLE251224.gbk"}));
-        QCOMPARE(apoio::arquivos(backup::pastaDeBackup()), QStringList({"BKP251224.gbk"}));
+        QCOMPARE(apoio::arquivos(pasta()), QStringList({"CONTROLE.FDB", "CONTROLE251224.gbk", "CONTROLE251224.gbk.conferencia"}));
+        QCOMPARE(apoio::arquivos(backup::pastaDeBackup()), QStringList({"BKP251224.gbk", "BKP251224.gbk.conferencia"}));
     }
 
     // A receipt added after the backup is gone after the restore, every other
@@ -153,7 +153,8 @@ private slots:
                  QStringLiteral("1"));
         QCOMPARE(apoio::contar(feito.copiaDeSeguranca, "RECIBOS"), 501);
         QCOMPARE(apoio::arquivos(pasta()),
-                 QStringList({QFileInfo(feito.copiaDeSeguranca).fileName(), "CONTROLE.FDB", "CONTROLE251224.gbk"}));
+                 QStringList({QFileInfo(feito.copiaDeSeguranca).fileName(), "CONTROLE.FDB", "CONTROLE251224.gbk",
+                              "CONTROLE251224.gbk.conferencia"}));
     }
 
     // A backup from a pen drive onto a machine whose database is gone.
@@ -217,7 +218,7 @@ private slots:
         QTest::newRow("cortado no começo") << "comeco" << "está incompleto ou danificado";
         QTest::newRow("vazio") << "vazio" << "não foi concluída";
         QTest::newRow("de outro tipo") << "lixo" << "não foi concluída";
-        QTest::newRow("backup de outro sistema") << "outro" << "não é um backup do banco de dados deste sistema";
+        QTest::newRow("backup de outro sistema") << "outro" << "não é um backup que este sistema possa usar: falta a tabela CLIENTES";
         QTest::newRow("arquivo que não existe") << "nenhum" << "não existe";
     }
 

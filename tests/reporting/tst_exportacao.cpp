@@ -155,6 +155,7 @@ private slots:
     void existingFileKeptUntilComplete();
     void jpegPagesAppearTogether();
     void linkWrittenThrough();
+    void plantedLinkReplacedNotWrittenThrough();
     void jpegFileNames_data();
     void jpegFileNames();
     void jpegPagesAtResolution_data();
@@ -457,6 +458,37 @@ void TstExportacao::linkWrittenThrough()
     QVERIFY2(exportPdf(report, {0}, link, PdfExportFilter(), &error), qPrintable(error));
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(readAll(real).startsWith("%PDF-"));
+}
+
+// A link someone else may have planted: in a folder every user may write
+// in, or (where the test may give it away) owned by another user. The export
+// replaces the link; the file it points to is not written.
+void TstExportacao::plantedLinkReplacedNotWrittenThrough()
+{
+    QTemporaryDir home, shared;
+    const QString real = home.filePath(QStringLiteral("meu.txt"));
+    const auto plant = [&](const QString& folder, const QString& name) {
+        QFile f(real);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+        f.write("do usuário");
+        f.close();
+        const QString link = QDir(folder).filePath(name);
+        return QFile::link(real, link) ? link : QString();
+    };
+    QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));  // rwx for all, no sticky bit
+    QStringList links{plant(shared.path(), QStringLiteral("relatorio.pdf"))};
+    if (::geteuid() == 0) {
+        links << plant(home.path(), QStringLiteral("de-outro.pdf"));
+        QCOMPARE(::lchown(QFile::encodeName(links.last()).constData(), 65534, 65534), 0);
+    }
+    for (const QString& link : links) {
+        QVERIFY(!link.isEmpty());
+        QString error;
+        QVERIFY2(exportPdf(report, {0}, link, PdfExportFilter(), &error), qPrintable(error));
+        QVERIFY2(!QFileInfo(link).isSymLink(), qPrintable(link));
+        QVERIFY(readAll(link).startsWith("%PDF-"));
+        QCOMPARE(readAll(real), QByteArray("do usuário"));
+    }
 }
 
 void TstExportacao::jpegFileNames_data()

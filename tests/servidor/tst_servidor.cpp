@@ -4,6 +4,8 @@
 
 #include "backup/operacoes.h"
 #include "data/datamodule.h"
+#include "data/schema.h"
+#include "db/census.h"
 #include "db/error.h"
 #include "receipts/linhadecomando.h"
 
@@ -139,6 +141,24 @@ private slots:
         QVERIFY2(err.contains(QStringLiteral("já existe")), qPrintable(err));
     }
 
+    // A server that creates the file and then refuses the connection's
+    // character set (as one without WIN1252 does) keeps no empty database:
+    // the next creation finds nothing in its way.
+    void failedCreationLeavesNothingOnTheServer() {
+        db::fb::AttachParams target;
+        target.database = "localhost:" + serverFolder() + "/MEIO-FEITO.FDB";
+        target.user = qEnvironmentVariable("PRAVOLIN_TEST_SERVER_USER");
+        target.password = qEnvironmentVariable("PRAVOLIN_TEST_SERVER_PASSWORD");
+        target.charset = "NAO_EXISTE";
+        const QStringList before = serverFiles();
+        QVERIFY_THROWS_EXCEPTION(db::Error, schema::createDatabase(target, "veruzo", "veruzo"));
+        QCOMPARE(serverFiles(), before);
+        target.charset = "WIN1252";
+        schema::createDatabase(target, "veruzo", "veruzo");
+        QVERIFY(serverFiles().contains("MEIO-FEITO.FDB"));
+        db::dropDatabase(target);
+    }
+
     // Backup and restore run on the server's own service manager: the file
     // stays beside the database on the server; the server is on this
     // machine, so the copy is made too.
@@ -155,8 +175,10 @@ private slots:
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(QCryptographicHash::hash(b.readAll(), QCryptographicHash::Sha256),
                  QCryptographicHash::hash(a.readAll(), QCryptographicHash::Sha256));
-        // No scratch database, no partial file left on the server.
-        QCOMPARE(serverFiles(), QStringList({"CONTROLE.FDB", "CONTROLE" + day + ".gbk"}));
+        // No scratch database, no partial file left on the server; the
+        // backup and its copy carry their check files.
+        QCOMPARE(serverFiles(), QStringList({"CONTROLE.FDB", "CONTROLE" + day + ".gbk", "CONTROLE" + day + ".gbk.conferencia"}));
+        QVERIFY(QFileInfo::exists(copy + ".conferencia"));
     }
 
     // Another desktop at work during the backup: the backup is still made and

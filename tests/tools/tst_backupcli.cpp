@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 using linhadecomando::executar;
 
 // In the sanitizer build, the leak checker's own tracer crashes at this
@@ -52,7 +54,58 @@ private slots:
         const QString copia = copias + QStringLiteral("/BKP") + hoje().toString(QStringLiteral("ddMMyy")) + QStringLiteral(".gbk");
         QCOMPARE(r.out, QStringLiteral("Backup conferido: %1\nCópia: %2\n").arg(arquivoDeHoje(), copia));
         QCOMPARE(apoio::resumo(copia), apoio::resumo(arquivoDeHoje()));
-        QCOMPARE(apoio::arquivos(pasta()), QStringList({"CONTROLE.FDB", QFileInfo(arquivoDeHoje()).fileName()}));
+        QCOMPARE(apoio::resumo(copia + ".conferencia"), apoio::resumo(arquivoDeHoje() + ".conferencia"));
+        QCOMPARE(apoio::arquivos(pasta()), QStringList({"CONTROLE.FDB", QFileInfo(arquivoDeHoje()).fileName(),
+                                                        QFileInfo(arquivoDeHoje()).fileName() + ".conferencia"}));
+    }
+
+    // Someone else planted links with the copy's names in a folder every
+    // user may write: the copy replaces the links, never the files they point to.
+    void linksPlantadosNoDestino() {
+        const QString publica = sandbox->home() + QStringLiteral("/publica");
+        QVERIFY(QDir().mkpath(publica));
+        QVERIFY(QFile::setPermissions(publica, QFileDevice::Permissions(0x7777)));  // rwx for all, no sticky bit
+        const QString copia = publica + QStringLiteral("/BKP") + hoje().toString(QStringLiteral("ddMMyy")) + QStringLiteral(".gbk");
+        const QString alvo = sandbox->home() + QStringLiteral("/alvo.txt");
+        const QString outroAlvo = sandbox->home() + QStringLiteral("/outro-alvo.txt");
+        for (const QString& f : {alvo, outroAlvo}) {
+            QFile a(f);
+            QVERIFY(a.open(QIODevice::WriteOnly));
+            a.write("texto do usuário");
+        }
+        QVERIFY(QFile::link(alvo, copia));
+        QVERIFY(QFile::link(outroAlvo, copia + QStringLiteral(".conferencia")));
+        const auto r = executar({"backup", "--destino", publica});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        for (const QString& f : {alvo, outroAlvo}) {
+            QFile a(f);
+            QVERIFY(a.open(QIODevice::ReadOnly));
+            QCOMPARE(a.readAll(), QByteArray("texto do usuário"));
+        }
+        QVERIFY(!QFileInfo(copia).isSymLink());
+        QVERIFY(!QFileInfo(copia + QStringLiteral(".conferencia")).isSymLink());
+        QCOMPARE(apoio::resumo(copia), apoio::resumo(arquivoDeHoje()));
+        // Never readable by the others who may write in that folder.
+        QCOMPARE(QFileInfo(copia).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), QFileDevice::Permissions());
+    }
+
+    // The process ends, as in a power cut, right after the database's file
+    // gets its second name: the database is still there, whole.
+    void restauracaoInterrompidaNaTroca() {
+        QCOMPARE(executar({"backup"}).codigo, 0);
+        apoio::acrescentarRecibo(banco());
+        const QStringList vivo = apoio::retrato(banco());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(INTERROMPE_TROCA));
+        env.insert(QStringLiteral("PRAVOLIN_INTERROMPER_APOS"), banco());
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PRAVOLIN_CLI), {"restaurar", "--arquivo", arquivoDeHoje()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(QFileInfo::exists(banco()), qPrintable(apoio::arquivos(pasta()).join(", ")));
+        QCOMPARE(apoio::retrato(banco()), vivo);
     }
 
     void backupQueFalha_data() {
@@ -92,18 +145,31 @@ private slots:
 
     void usoErrado_data() {
         QTest::addColumn<QStringList>("argumentos");
-        QTest::newRow("backup --destino sem pasta") << QStringList{"backup", "--destino"};
-        QTest::newRow("backup com opção desconhecida") << QStringList{"backup", "--pasta", "/tmp"};
-        QTest::newRow("restaurar sem origem") << QStringList{"restaurar"};
-        QTest::newRow("restaurar com duas origens") << QStringList{"restaurar", "--data", "25/12/24", "--arquivo", "x.gbk"};
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("backup --destino sem pasta") << QStringList{"backup", "--destino"} << "pravolin-cli: uso: ";
+        QTest::newRow("backup --destino vazio") << QStringList{"backup", "--destino", ""} << "pravolin-cli: --destino está vazio.";
+        QTest::newRow("backup --destino em branco") << QStringList{"backup", "--destino", "  "} << "pravolin-cli: --destino está vazio.";
+        QTest::newRow("backup com opção desconhecida") << QStringList{"backup", "--pasta", "/tmp"} << "pravolin-cli: uso: ";
+        QTest::newRow("restaurar sem origem") << QStringList{"restaurar"} << "pravolin-cli: uso: ";
+        QTest::newRow("restaurar com duas origens") << QStringList{"restaurar", "--data", "25/12/24", "--arquivo", "x.gbk"}
+                                                    << "pravolin-cli: uso: ";
     }
 
+    // Nothing is written, in the database's folder or in the current one.
     void usoErrado() {
         QFETCH(QStringList, argumentos);
+        QFETCH(QString, mensagem);
         const QByteArray antes = apoio::resumo(banco());
-        const auto r = executar(argumentos);
-        QCOMPARE(r.codigo, 2);
-        QVERIFY2(r.err.startsWith(QStringLiteral("pravolin-cli: uso: ")), qPrintable(r.err));
+        QProcess p;
+        const QString aqui = sandbox->home() + QStringLiteral("/aqui");
+        QVERIFY(QDir().mkpath(aqui));
+        p.setWorkingDirectory(aqui);
+        p.start(QStringLiteral(PRAVOLIN_CLI), argumentos);
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(err.startsWith(mensagem), qPrintable(err));
+        QCOMPARE(apoio::arquivos(aqui), QStringList());
         QCOMPARE(apoio::resumo(banco()), antes);
         QCOMPARE(apoio::arquivos(pasta()), QStringList({"CONTROLE.FDB"}));
     }
@@ -146,6 +212,9 @@ private slots:
         QTest::newRow("dia sem backup") << QStringList{"restaurar", "--data", "01/01/20"} << "CONTROLE010120.gbk não existe";
         QTest::newRow("arquivo cortado") << QStringList{"restaurar", "--arquivo", "CORTADO"} << "está incompleto ou danificado";
         QTest::newRow("banco aberto em outro programa") << QStringList{"restaurar", "--arquivo", "BOM"} << "está aberto em outro programa";
+        QTest::newRow("uma pasta") << QStringList{"restaurar", "--arquivo", "PENDRIVE"} << "não é um arquivo de backup: é uma pasta";
+        QTest::newRow("um FIFO") << QStringList{"restaurar", "--arquivo", "FIFO"} << "é um canal de comunicação (FIFO)";
+        QTest::newRow("um dispositivo") << QStringList{"restaurar", "--arquivo", "/dev/null"} << "é um dispositivo";
     }
 
     void restaurarRecusa() {
@@ -161,6 +230,13 @@ private slots:
         saida.close();
         argumentos.replaceInStrings(QStringLiteral("CORTADO"), cortado);
         argumentos.replaceInStrings(QStringLiteral("BOM"), arquivoDeHoje());
+        const QString pendrive = sandbox->home() + QStringLiteral("/pendrive");
+        QVERIFY(QDir().mkpath(pendrive));
+        argumentos.replaceInStrings(QStringLiteral("PENDRIVE"), pendrive);
+        const QString fifo = sandbox->home() + QStringLiteral("/canal");
+        QFile::remove(fifo);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        argumentos.replaceInStrings(QStringLiteral("FIFO"), fifo);
         std::unique_ptr<apoio::OutroPrograma> outro;
         if (motivo.contains(QStringLiteral("outro programa"))) {
             outro = std::make_unique<apoio::OutroPrograma>(banco());

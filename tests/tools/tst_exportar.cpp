@@ -14,7 +14,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using linhadecomando::executar;
 
@@ -255,6 +258,17 @@ private slots:
         QTest::newRow("empty JPEG name") << QStringList{"recibo", "1", "--folha", "1", "--jpeg", ""} << 1 << "Falta o nome do arquivo";
         QTest::newRow("a folder") << QStringList{"relatorio", "--tipo", "todos", "--de", "01/03/2026", "--ate", "31/03/2026", "--pdf", "/tmp"}
                                   << 1 << "\"/tmp\": é uma pasta";
+        // An empty report is not what was asked for.
+        QTest::newRow("period the wrong way round")
+            << QStringList{"relatorio", "--tipo", "todos", "--de", "31/03/2026", "--ate", "01/03/2026", "--pdf", "x.pdf"} << 2
+            << "--de 31/03/2026 é depois de --ate 01/03/2026";
+        // One file would overwrite the other.
+        QTest::newRow("PDF and CSV to one file")
+            << QStringList{"relatorio", "--tipo", "todos", "--de", "01/03/2026", "--ate", "31/03/2026", "--pdf", "x", "--csv", "x"} << 2
+            << "nomeiam o mesmo arquivo";
+        QTest::newRow("PDF and CSV to one file by two names")
+            << QStringList{"relatorio", "--tipo", "todos", "--de", "01/03/2026", "--ate", "31/03/2026", "--pdf", "x.pdf", "--csv", "./x.pdf"}
+            << 2 << "nomeiam o mesmo arquivo";
     }
     void refusals() {
         QFETCH(QStringList, argumentos);
@@ -268,6 +282,51 @@ private slots:
         // Nothing written beside a device or in the current folder.
         QVERIFY(!QFile::exists(QStringLiteral("/dev/full.jpg")));
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+    }
+
+    // A command line that is wrong ends before the database is opened: here
+    // the database's name is a FIFO, whose opening would never return.
+    void usageErrorsDoNotOpenTheDatabase_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::newRow("recibo without a sheet") << QStringList{"recibo", "1", "--pdf", "x.pdf"};
+        QTest::newRow("recibo without a number") << QStringList{"recibo", "--folha", "1", "--pdf", "x.pdf"};
+        QTest::newRow("relatorio with a bad kind")
+            << QStringList{"relatorio", "--tipo", "outros", "--de", "01/03/2026", "--ate", "31/03/2026", "--pdf", "x.pdf"};
+        QTest::newRow("relatorio the wrong way round")
+            << QStringList{"relatorio", "--tipo", "todos", "--de", "31/03/2026", "--ate", "01/03/2026", "--pdf", "x.pdf"};
+        QTest::newRow("backup with an unknown option") << QStringList{"backup", "--pasta", "x"};
+    }
+    void usageErrorsDoNotOpenTheDatabase() {
+        QFETCH(QStringList, argumentos);
+        const QString fifo = arquivo(QStringLiteral("banco-fifo.FDB"));
+        QFile::remove(fifo);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        sandbox->writeIni({"CaminhoBD=" + fifo});
+        const auto restore = qScopeGuard([&] {
+            sandbox->writeIni({});
+            QFile::remove(fifo);
+        });
+        QProcess p;
+        p.start(QStringLiteral(PRAVOLIN_CLI), argumentos);
+        const bool ended = p.waitForFinished(15000);
+        if (!ended) p.kill();
+        QVERIFY2(ended, "pravolin-cli waited for the database");
+        QCOMPARE(p.exitCode(), 2);
+    }
+
+    // A name whose bytes are not UTF-8 would be written under another name:
+    // it is refused, and nothing is written.
+    void nameNotInUtf8IsRefused() {
+        QProcess p;
+        p.setWorkingDirectory(saida.path());
+        p.start(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" relatorio --tipo todos --de 01/03/2026 --ate 31/03/2026 "
+                                                  "--pdf \"$(printf 'rel\\351.pdf')\"",
+                                            QStringLiteral(PRAVOLIN_CLI)});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(err.contains(QStringLiteral("não é um texto UTF-8 válido")), qPrintable(err));
+        QCOMPARE(QDir(saida.path()).entryList(QDir::Files).filter(QStringLiteral("rel")), QStringList());
     }
 
     // The longest amount in words (454.454,54, 112 characters) prints whole on
