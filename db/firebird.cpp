@@ -125,7 +125,8 @@ IXpbBuilder* buildDpb(ThrowStatusWrapper* st, const AttachParams& target, int pa
     if (target.embedded()) dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
     if (pageSize > 0) {
         dpb->insertInt(st, isc_dpb_page_size, pageSize);
-        dpb->insertString(st, isc_dpb_set_db_charset, target.charset.toLatin1().constData());
+        // The database's own character set, whatever the connection's.
+        dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
     }
     return dpb;
 }

@@ -149,7 +149,7 @@ private slots:
         target.database = "localhost:" + serverFolder() + "/MEIO-FEITO.FDB";
         target.user = qEnvironmentVariable("PRAVOLIN_TEST_SERVER_USER");
         target.password = qEnvironmentVariable("PRAVOLIN_TEST_SERVER_PASSWORD");
-        target.charset = "NAO_EXISTE";
+        target.charset = "NENHUM_CONHECIDO";
         const QStringList before = serverFiles();
         QVERIFY_THROWS_EXCEPTION(db::Error, schema::createDatabase(target, "veruzo", "veruzo"));
         QCOMPARE(serverFiles(), before);

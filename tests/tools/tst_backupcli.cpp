@@ -162,6 +162,7 @@ private slots:
         const QByteArray antes = apoio::resumo(banco());
         QProcess p;
         const QString aqui = sandbox->home() + QStringLiteral("/aqui");
+        QDir(aqui).removeRecursively();
         QVERIFY(QDir().mkpath(aqui));
         p.setWorkingDirectory(aqui);
         p.start(QStringLiteral(PRAVOLIN_CLI), argumentos);
