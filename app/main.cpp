@@ -1,7 +1,9 @@
+#include "app/aposqueda.h"
 #include "app/primeirouso.h"
 #include "app/startup.h"
 #include "app/usuario.h"
 #include "db/firebird.h"
+#include "platform/bancoaberto.h"
 #include "platform/messages.h"
 
 #include <QFileInfo>
@@ -9,11 +11,16 @@
 #include <csignal>
 #include <unistd.h>
 
-// Another copy closing its main window ends this one at once, with exit code 0.
-static void onTerminate(int) { _exit(0); }
+// Another copy closing its main window ends this one at once, with exit code
+// 0: an orderly end, whose mark of the open database goes with it.
+static void onTerminate(int) {
+    platform::desmarcarBancoAberto();
+    _exit(0);
+}
 
-int main(int argc, char** argv) {
-    std::signal(SIGTERM, onTerminate);
+// The program from its start to the end of its message loop; the application
+// object is gone when it returns.
+static int executar(int argc, char** argv) {
     app::Application application(argc, argv);
     app::prepareApplication(app::FontFiles::WithTheOtherWindows);
     const data::Settings settings = data::readSettings();
@@ -27,6 +34,9 @@ int main(int argc, char** argv) {
     const bool abreAoLado = QFileInfo::exists(banco.database) || !banco.embedded();
     if (preparo.banco == app::Preparo::Banco::Criado) platform::showMessage(preparo.mensagem);
     else if (!preparo.mensagem.isEmpty()) platform::showErrorBox(preparo.mensagem);
+    // The last run ended abnormally with the database open: it is checked
+    // before this one opens it.
+    app::verificarAposQueda(settings, app::linhaDeComando());
     if (abreAoLado) {
         app::showLoginFirst(banco);
     } else {
@@ -37,4 +47,13 @@ int main(int argc, char** argv) {
     const int code = application.exec();
     db::fb::dropAhead();
     return code;
+}
+
+int main(int argc, char** argv) {
+    std::signal(SIGTERM, onTerminate);
+    const int code = executar(argc, argv);
+    // The engine stops first; only then is the database no longer open.
+    db::fb::shutdown();
+    platform::desmarcarBancoAberto();
+    return db::fb::endProcess(code);
 }

@@ -1,6 +1,7 @@
 #include "app/primeirouso.h"
 
 #include "data/schema.h"
+#include "db/bancoausente.h"
 #include "platform/filewriter.h"
 #include "platform/paths.h"
 
@@ -13,20 +14,6 @@
 namespace app {
 
 namespace {
-
-// Databases and backups in the folder and in its subfolders (BACKUP), by
-// their endings in any letter case.
-QStringList copiasNaPasta(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo f(it.next());
-        const QString suffix = f.suffix().toLower();
-        if (suffix == QLatin1String("fdb") || suffix == QLatin1String("gbk")) found << QDir(folder).relativeFilePath(f.filePath());
-    }
-    found.sort();
-    return found;
-}
 
 // Copies the installed manual into an empty or missing MANUAL folder; a
 // folder the user already has is left as it is.
@@ -57,13 +44,9 @@ Preparo prepararPasta(const data::Settings& settings, const QString& installedMa
         p.banco = Preparo::Banco::Configurado;
     } else if (QFileInfo::exists(platform::defaultDatabasePath())) {
         p.banco = Preparo::Banco::Existe;
-    } else if (const QStringList copias = copiasNaPasta(folder); !copias.isEmpty()) {
+    } else if (const QString restos = db::bancoAusente(platform::defaultDatabasePath()); !restos.isEmpty()) {
         p.banco = Preparo::Banco::Falta;
-        p.mensagem = QStringLiteral("O banco de dados %1 não foi encontrado, mas a pasta %2 guarda cópias ou backups (%3). "
-                                    "Nenhum banco novo foi criado, para não ficar no lugar dos seus dados. Restaure um backup "
-                                    "com \"pravolin-cli restaurar --arquivo ARQUIVO.gbk\", ou devolva o arquivo CONTROLE.FDB à pasta, "
-                                    "e abra o programa de novo.")
-                         .arg(platform::defaultDatabasePath(), folder, copias.join(QStringLiteral(", ")));
+        p.mensagem = restos + QStringLiteral(" Depois abra o programa de novo.");
     } else {
         try {
             schema::createDatabase(data::attachParams(settings), settings.usuarioLogin, settings.senhaLogin);

@@ -5,6 +5,7 @@
 #include "backup/backup.h"
 #include "data/datamodule.h"
 #include "dialogs/mensagens.h"
+#include "platform/bancoaberto.h"
 #include "platform/encerrar.h"
 #include "platform/userlocale.h"
 #include "receipts/consultarec.h"
@@ -68,6 +69,11 @@ static void createOtherInstances() {
     create(FRprincipal);
     create(frmBackup);
     create(Datamodule1);
+    // From the first attach to the program's orderly end, a mark says that
+    // the database is open: a start that finds it left behind has it checked.
+    QObject::connect(Datamodule1->Base, &db::Connection::connectedChanged, Datamodule1, [](bool connected) {
+        if (connected) platform::marcarBancoAberto(Datamodule1->Base->databaseName());
+    });
     create(FRrecibo);
     create(FRabrerecibos1);
     create(FRabrerecibos2);
@@ -101,6 +107,7 @@ void showLoginFirst(const db::fb::AttachParams& banco) {
     // beside the creation of the other windows, but only after the paint: a
     // second busy thread slows the paint down by more than it saves.
     FRusuario->lerContasAposPintar([banco] {
+        platform::marcarBancoAberto(banco.database);
         db::fb::attachAhead(banco);
         createOtherInstances();
     });

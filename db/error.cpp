@@ -1,5 +1,7 @@
 #include "db/error.h"
 
+#include "db/bancoausente.h"
+
 #include <ibase.h>
 
 #include <cerrno>
@@ -18,7 +20,15 @@ struct Known {
     int systemError;    // 0: any
     const char* sentence;
     const char* engineText = nullptr;  // when given, the engine's text must contain it
+    bool damage = false;               // the database itself is damaged (saysDamaged)
 };
+
+// What the user does with a damaged database: the check says what is damaged,
+// the newest backup brings the data back (the damaged file is kept beside it).
+constexpr const char* kDanificado =
+    "O banco de dados está danificado: o Firebird encontrou nele dados que não consegue ler. Feche o programa, "
+    "confira o banco com \"pravolin-cli verificar\" e restaure o backup mais recente (janela BACKUP, aba "
+    "Restauração, ou \"pravolin-cli restaurar\"); o banco danificado fica guardado ao lado.";
 
 const Known kKnown[] = {
     {{isc_io_error, 335545107L /* already opened with another engine instance */}, 0,
@@ -42,14 +52,26 @@ const Known kKnown[] = {
                        "Arquivo.ini."},
     {{isc_read_only_database}, 0, "O banco de dados está marcado como somente leitura e não aceita alterações."},
     {{isc_bad_db_format}, 0, "O arquivo não é um banco de dados válido ou está danificado. Verifique o caminho do banco "
-                             "ou restaure uma cópia de segurança."},
+                             "ou restaure uma cópia de segurança.", nullptr, true},
     {{isc_wrong_ods}, 0, "O banco de dados foi gravado por outra versão do Firebird e não pode ser aberto por esta. "
                          "Restaure uma cópia de segurança feita nesta versão."},
-    {{isc_db_corrupt}, 0, "O banco de dados está danificado. Restaure uma cópia de segurança."},
-    {{isc_bad_checksum}, 0, "O banco de dados está danificado. Restaure uma cópia de segurança."},
-    {{isc_page_type_err}, 0, "O banco de dados está danificado. Restaure uma cópia de segurança."},
-    {{isc_badpage}, 0, "O banco de dados está danificado. Restaure uma cópia de segurança."},
-    {{isc_io_error, isc_random}, 0, "O arquivo do banco de dados está incompleto ou danificado. Restaure uma cópia de segurança."},
+    // A page of the wrong kind, or that fails its checksum.
+    {{isc_db_corrupt}, 0, kDanificado, nullptr, true},
+    {{isc_bad_checksum}, 0, kDanificado, nullptr, true},
+    {{isc_page_type_err}, 0, kDanificado, nullptr, true},
+    {{isc_badpage}, 0, kDanificado, nullptr, true},
+    // A page whose header is garbage looks encrypted to the engine; the program encrypts nothing.
+    {{isc_decrypt_error}, 0, kDanificado, nullptr, true},
+    // "internal Firebird consistency check": a record that does not decompress,
+    // a wrong record length, and every statement after it.
+    {{isc_bug_check}, 0, kDanificado, nullptr, true},
+    // A column's name in the system tables that is no longer text.
+    {{isc_malformed_string}, 0, kDanificado, nullptr, true},
+    {{kValidationErrors}, 0, kDanificado, nullptr, true},
+    {{isc_io_error, isc_random}, 0, "O arquivo do banco de dados está incompleto ou danificado: é menor do que as páginas "
+                                    "que ele mesmo registra. Confira o banco com \"pravolin-cli verificar\" e restaure o "
+                                    "backup mais recente (janela BACKUP, aba Restauração, ou \"pravolin-cli restaurar\").",
+     nullptr, true},
     {{isc_deadlock}, 0, "O registro está sendo alterado por outro usuário ou programa. Aguarde um instante e tente novamente."},
     {{isc_update_conflict}, 0, "O registro está sendo alterado por outro usuário ou programa. Aguarde um instante e tente novamente."},
     {{isc_lock_conflict}, 0, "O registro está sendo alterado por outro usuário ou programa. Aguarde um instante e tente novamente."},
@@ -68,21 +90,41 @@ const Known kKnown[] = {
                                "abaixo e tente novamente."},
 };
 
+// The first row of the table that explains the error, or none.
+const Known* known(const Error& e) {
+    const QList<long> codes = e.codes();
+    if (codes.isEmpty()) return nullptr;  // one of our own, already in Portuguese
+    for (const Known& k : kKnown) {
+        bool all = (k.systemError == 0 || k.systemError == e.systemError()) &&
+                   (!k.engineText || e.message().contains(QLatin1String(k.engineText)));
+        for (long c : k.codes) all = all && codes.contains(c);
+        if (all) return &k;
+    }
+    return nullptr;
+}
+
+QString withEngineText(const QString& sentence, const Error& e) {
+    return QStringLiteral("%1\n\nMensagem do Firebird:\n%2").arg(sentence, e.message());
+}
+
 }  // namespace
 
 QString userMessage(const std::exception& error) {
     const auto* e = dynamic_cast<const Error*>(&error);
     if (!e) return QString::fromUtf8(error.what());
-    const QList<long> codes = e->codes();
-    if (codes.isEmpty()) return e->message();  // one of our own, already in Portuguese
-    for (const Known& k : kKnown) {
-        bool all = (k.systemError == 0 || k.systemError == e->systemError()) &&
-                   (!k.engineText || e->message().contains(QLatin1String(k.engineText)));
-        for (long c : k.codes) all = all && codes.contains(c);
-        if (all)
-            return QStringLiteral("%1\n\nMensagem do Firebird:\n%2").arg(QString::fromUtf8(k.sentence), e->message());
-    }
-    return e->message();
+    const Known* k = known(*e);
+    if (!k) return e->message();
+    // A database file that is gone but left the program's safety copies or
+    // backups beside it: which one holds the data, never "create a new one".
+    if (k->systemError == ENOENT && !e->databaseFile().isEmpty())
+        if (const QString restos = bancoAusente(e->databaseFile()); !restos.isEmpty()) return withEngineText(restos, *e);
+    return withEngineText(QString::fromUtf8(k->sentence), *e);
+}
+
+bool saysDamaged(const std::exception& error) {
+    const auto* e = dynamic_cast<const Error*>(&error);
+    const Known* k = e ? known(*e) : nullptr;
+    return k && k->damage;
 }
 
 }  // namespace db

@@ -7,15 +7,22 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <link.h>
 #include <future>
 #include <optional>
 #include <langinfo.h>
 #include <unistd.h>
 
 using namespace Firebird;
+
+// The leak checker of the sanitizer build, which the exit handlers would
+// have run (endProcess skips them); absent from other builds.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 namespace db::fb {
 
@@ -51,10 +58,31 @@ const ClientLibrary& clientLibrary() {
 
 }  // namespace
 
+namespace {
+
+// Set once the engine may have been started in this process.
+std::atomic<bool> libraryInUse{false};
+std::atomic<bool> enginePinned{false};
+
+int pinIfEngine(dl_phdr_info* info, size_t, void*) {
+    const QByteArray name(info->dlpi_name);
+    if (!name.endsWith("/libEngine12.so")) return 0;
+    if (dlopen(name.constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) enginePinned = true;
+    return 1;
+}
+
+}  // namespace
+
+void keepEngineLoaded() {
+    if (!enginePinned) dl_iterate_phdr(pinIfEngine, nullptr);
+}
+
 IMaster* master() {
     static IMaster* m = [] {
         prepareEnvironment();
-        return clientLibrary().masterInterface();
+        IMaster* loaded = clientLibrary().masterInterface();
+        libraryInUse = true;
+        return loaded;
     }();
     return m;
 }
@@ -86,7 +114,8 @@ void prepareEnvironment() {
     }
 }
 
-[[noreturn]] void raise(IStatus* status) {
+namespace {
+Error errorOf(IStatus* status) {
     char buf[2048];
     util()->formatStatus(buf, sizeof buf, status);
     QString text = QString::fromLocal8Bit(buf).trimmed();
@@ -105,8 +134,11 @@ void prepareEnvironment() {
     }
     Error error(text, gds, sqlcode);
     error.setDetails(codes, systemError);
-    throw error;
+    return error;
 }
+}  // namespace
+
+[[noreturn]] void raise(IStatus* status) { throw errorOf(status); }
 
 [[noreturn]] void raise(const FbException& e) { raise(e.getStatus()); }
 
@@ -215,11 +247,15 @@ static IAttachment* openDatabase(const AttachParams& target, bool createIt) {
             : provider->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
         dpb->dispose();
         provider->release();
+        keepEngineLoaded();
         return att;
     } catch (const FbException& e) {
         if (dpb) dpb->dispose();
         provider->release();
-        raise(e);
+        keepEngineLoaded();
+        Error error = errorOf(e.getStatus());
+        if (target.embedded()) error.setDatabaseFile(target.database);
+        throw error;
     }
 }
 
@@ -278,5 +314,30 @@ IAttachment* attach(const AttachParams& target) {
     return openDatabase(target, false);
 }
 IAttachment* create(const AttachParams& target) { return openDatabase(target, true); }
+
+void shutdown() {
+    static bool done = false;
+    if (done || !libraryInUse) return;
+    done = true;
+    dropAhead();
+    keepEngineLoaded();
+    // No time limit: the engine ends its threads, which a limit could leave running.
+    IProvider* provider = master()->getDispatcher();
+    Status st;
+    try {
+        provider->shutdown(&st, 0, fb_shutrsn_app_stopped);
+    } catch (const FbException&) {
+        // Nothing is left to tell at the very end; the process ends all the same.
+    }
+    provider->release();
+}
+
+int endProcess(int code) {
+    if (!libraryInUse) return code;
+    shutdown();
+    std::fflush(nullptr);
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
+    ::_exit(code);
+}
 
 }  // namespace db::fb

@@ -50,6 +50,31 @@ bool attachingAhead();
 // detaches it. A program that starts one calls this before it returns from
 // main: at exit the engine shuts down before the program's statics go.
 void dropAhead();
+// The embedded engine (a plugin the client library loads at the first
+// attach) leaves a thread running for a moment after some jobs, most often
+// after a restore that failed, and neither the job's end, its detach nor the
+// provider's shutdown waits for that thread. The client library unloads the
+// engine at its shutdown and at the process's end; the thread then runs in
+// unmapped code and the process crashes after its work is done (about one
+// run in two of a restore of a file that is no backup; Firebird's own
+// fbsvcmgr alike). Called after every attach: once loaded, the engine stays
+// mapped whatever unloads it.
+void keepEngineLoaded();
+// Stops the engine: detaches whatever is still attached and ends the
+// engine's threads (endProcess does it first). Nothing in the process may use
+// the database afterwards. Does nothing when the library was never loaded; a
+// second call does nothing.
+void shutdown();
+// The end of a program that may have used the database, given its exit
+// code, as main's last step: the engine is shut down, and when it ran, the
+// process ends at once (_exit) rather than through its exit handlers, after
+// flushing standard output and error. A thread of the engine can outlive even
+// its shutdown, and the engine's own exit handlers free the memory under it:
+// the process crashed once its work was done (about one run in a hundred and
+// fifty of a restore of a file that is no backup, with the engine kept
+// loaded). Returns the code, to be returned from main, only when the engine
+// never ran. Text streams of the program's own are flushed by the caller.
+int endProcess(int code);
 // Refuses (db::Error) a database file whose header page is not one this
 // engine can open: not a header, an unknown structure version, an impossible
 // page size, a size that is not whole pages, impossible header values. A

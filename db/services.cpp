@@ -4,6 +4,8 @@
 #include "db/firebird.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <cstdio>
 #include <optional>
@@ -96,6 +98,27 @@ void ServiceManager::restore(const QString& backupFile, const QString& database,
     run(Action::Restore, database, backupFile, mode, onLine);
 }
 
+bool ServiceManager::validate(const QString& database, const LineHandler& onLine) const {
+    try {
+        run(Action::Validate, database, QString(), RestoreMode::Create, onLine);
+        return true;
+    } catch (const Error& e) {
+        if (!e.codes().contains(isc_cant_validate)) throw;
+    }
+    // Other connections to a server's database: the server validates it
+    // online instead, table by table beside them (the program's tables and
+    // their indexes; not the system's), and writes what it finds as lines.
+    static const QRegularExpression erro(QStringLiteral("\\bError:|\\bERRORS found"));
+    QStringList achados;
+    run(Action::ValidateOnline, database, QString(), RestoreMode::Create, [&](const QString& line) {
+        if (erro.match(line).hasMatch()) achados << line;
+        if (onLine) onLine(line);
+    });
+    if (!achados.isEmpty())
+        throw Error(QStringLiteral("Summary of validation errors\n") + achados.join(QLatin1Char('\n')), kValidationErrors);
+    return false;
+}
+
 void ServiceManager::run(Action action, const QString& database, const QString& backupFile, RestoreMode mode,
                          const LineHandler& onLine) const {
     const bool embedded = server_.isEmpty();
@@ -121,6 +144,7 @@ void ServiceManager::run(Action action, const QString& database, const QString& 
         service = nullptr;
         if (provider) provider->release();
         provider = nullptr;
+        fb::keepEngineLoaded();
     };
     try {
         spb = fb::util()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
@@ -131,14 +155,25 @@ void ServiceManager::run(Action action, const QString& database, const QString& 
         const QByteArray managerName =
             embedded ? QByteArrayLiteral("service_mgr") : (server_ + QStringLiteral(":service_mgr")).toUtf8();
         service = provider->attachServiceManager(&st, managerName.constData(), spb->getBufferLength(&st), spb->getBuffer(&st));
+        fb::keepEngineLoaded();
         spb->dispose();
         spb = nullptr;
 
         spb = fb::util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
-        spb->insertTag(&st, action == Action::Backup ? isc_action_svc_backup : isc_action_svc_restore);
-        spb->insertString(&st, isc_spb_dbname, pathArgument(database, embedded).constData());
-        spb->insertString(&st, isc_spb_bkp_file, pathArgument(backupFile, embedded).constData());
-        spb->insertTag(&st, isc_spb_verbose);
+        if (action == Action::Validate) {
+            spb->insertTag(&st, isc_action_svc_repair);
+            spb->insertString(&st, isc_spb_dbname, pathArgument(database, embedded).constData());
+            // Without isc_spb_rpr_mend_db nothing is written: what is found is only reported.
+            spb->insertInt(&st, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_check_db | isc_spb_rpr_full);
+        } else if (action == Action::ValidateOnline) {
+            spb->insertTag(&st, isc_action_svc_validate);
+            spb->insertString(&st, isc_spb_dbname, pathArgument(database, embedded).constData());
+        } else {
+            spb->insertTag(&st, action == Action::Backup ? isc_action_svc_backup : isc_action_svc_restore);
+            spb->insertString(&st, isc_spb_dbname, pathArgument(database, embedded).constData());
+            spb->insertString(&st, isc_spb_bkp_file, pathArgument(backupFile, embedded).constData());
+            spb->insertTag(&st, isc_spb_verbose);
+        }
         if (action == Action::Restore) {
             spb->insertInt(&st, isc_spb_options, mode == RestoreMode::Replace ? isc_spb_res_replace : isc_spb_res_create);
             spb->insertInt(&st, isc_spb_res_page_size, 4096);

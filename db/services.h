@@ -1,7 +1,8 @@
 #pragma once
-// The server's own backup and restore, asked of its service manager and
-// followed line by line to their end. backup/ builds the program's backup
-// and restore on these; nothing here knows the program's tables.
+// The server's own backup, restore and validation, asked of its service
+// manager and followed line by line to their end. backup/ builds the
+// program's backup and restore on these, pravolin-cli verificar its check;
+// nothing here knows the program's tables.
 #include <QString>
 
 #include <functional>
@@ -43,9 +44,18 @@ public:
     // Page size 4096. Create refuses a database file that exists; Replace
     // overwrites it (the server refuses while it is in use).
     void restore(const QString& backupFile, const QString& database, RestoreMode mode, const LineHandler& onLine) const;
+    // Reads every page and every record of the database, the system's tables
+    // included, and mends nothing (the server's validation with its "check
+    // only" flag, as gfix -v -full -n). Returns when the database is sound;
+    // throws db::Error when it is not, its text listing what the server found
+    // ("Number of data page errors: 2"), or when it cannot be read at all.
+    // Where other connections have a server's database open, the server
+    // checks the program's tables and indexes beside them instead; answers
+    // whether the whole database was read.
+    bool validate(const QString& database, const LineHandler& onLine) const;
 
 private:
-    enum class Action { Backup, Restore };
+    enum class Action { Backup, Restore, Validate, ValidateOnline };
     void run(Action action, const QString& database, const QString& backupFile, RestoreMode mode,
              const LineHandler& onLine) const;
 

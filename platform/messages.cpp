@@ -24,12 +24,14 @@ void showErrorBox(const QString& text) { showBox(QMessageBox::Critical, "errorBo
 void showMessage(const QString& text) { showBox(QMessageBox::NoIcon, "messageBox", text); }
 void showInformation(const QString& text) { showBox(QMessageBox::Information, "informationBox", text); }
 
-bool askYesNo(const QString& text) {
+bool askYesNo(const QString& text) { return ask(text, QStringLiteral("Sim"), QStringLiteral("Não")); }
+
+bool ask(const QString& text, const QString& yes, const QString& no) {
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle), text, QMessageBox::NoButton, owner());
     box.setObjectName(QStringLiteral("questionBox"));
     // The captions are the program's own, whatever translation Qt has.
-    QPushButton* sim = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
-    QPushButton* nao = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    QPushButton* sim = box.addButton(yes, QMessageBox::YesRole);
+    QPushButton* nao = box.addButton(no, QMessageBox::NoRole);
     box.setDefaultButton(nao);
     box.setEscapeButton(nao);
     box.exec();

@@ -16,6 +16,9 @@ void showMessage(const QString& text);
 void showInformation(const QString& text);
 // A confirmation dialog with "Sim" and "Não"; true only for "Sim".
 bool askYesNo(const QString& text);
+// The same question with buttons that say what each answer does; true only
+// for `yes`. "Não"'s place, the default and Esc, is `no`'s.
+bool ask(const QString& text, const QString& yes, const QString& no);
 void beep();
 
 }  // namespace platform

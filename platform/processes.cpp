@@ -1,5 +1,7 @@
 #include "platform/processes.h"
 
+#include "platform/bancoaberto.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -80,7 +82,11 @@ bool finalizarprocessos(const QString& exeName) {
         // A copy of this program answers SIGTERM by ending at once with code 0.
         result = ::kill(pid_t(p.pid), SIGTERM) == 0;
     }
-    if (foundSelf) _exit(0);
+    // An orderly end, though an abrupt one: every change was committed as it was saved.
+    if (foundSelf) {
+        desmarcarBancoAberto();
+        _exit(0);
+    }
     return result;
 }
 

@@ -3,9 +3,11 @@
 #include "data/datamodule.h"
 #include "data/schema.h"
 #include "data/settings.h"
+#include "db/bancoausente.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "db/services.h"
 #include "platform/filewriter.h"
 #include "platform/userlocale.h"
 #include "receipts/cpfcnpj.h"
@@ -28,10 +30,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <limits>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +88,13 @@ const char* kHelp =
     "                arquivo dado) sem nunca apagar o banco atual: o banco\n"
     "                restaurado é conferido antes de tomar o lugar do atual, que\n"
     "                fica guardado ao lado com outro nome.\n"
+    "  verificar     confere o banco de dados configurado sem alterar nada: lê\n"
+    "                todas as páginas e todos os registros (num servidor com\n"
+    "                outras conexões abertas, as tabelas do programa e seus\n"
+    "                índices) e diz se está íntegro ou o que está danificado.\n"
+    "                Sai com 0 quando está íntegro, 1 quando está danificado e 3\n"
+    "                quando não pôde ser verificado (não encontrado, aberto em\n"
+    "                outro programa, servidor fora do ar).\n"
     "  ajuda         mostra esta mensagem.\n";
 
 int criarBanco() {
@@ -356,7 +369,169 @@ int relatorio(const QStringList& args) {
     return 0;
 }
 
-}  // namespace
+// What the server's validation counted, in Portuguese: "4 erros em páginas
+// de dados". Counters of warnings alone (orphan record versions, pointer bits
+// out of date) do not make a database damaged.
+struct Achados {
+    QStringList erros;
+    QStringList avisos;
+};
+
+Achados lerAchados(const QString& texto) {
+    static const QHash<QString, QString> onde = {
+        {QStringLiteral("record level"), QStringLiteral("em registros")},
+        {QStringLiteral("blob page"), QStringLiteral("em páginas de textos longos e imagens (blobs)")},
+        {QStringLiteral("data page"), QStringLiteral("em páginas de dados")},
+        {QStringLiteral("index page"), QStringLiteral("em páginas de índices")},
+        {QStringLiteral("pointer page"), QStringLiteral("em páginas de ponteiros")},
+        {QStringLiteral("transaction page"), QStringLiteral("em páginas de transações")},
+        {QStringLiteral("database page"), QStringLiteral("em páginas do banco")},
+    };
+    static const QRegularExpression contador(QStringLiteral("Number of (.+?) (errors|warnings)\\s*:\\s*(\\d+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression online(QStringLiteral("(\\d+) ERRORS found"));
+    Achados a;
+    for (auto it = contador.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int n = m.captured(3).toInt();
+        if (n == 0) continue;
+        const bool erro = m.captured(2).compare(QLatin1String("errors"), Qt::CaseInsensitive) == 0;
+        const QString lugar = onde.value(m.captured(1).toLower(), QStringLiteral("(") + m.captured(1) + QStringLiteral(")"));
+        (erro ? a.erros : a.avisos) << QStringLiteral("%1 %2 %3").arg(n).arg(erro ? (n == 1 ? "erro" : "erros") : (n == 1 ? "aviso" : "avisos"), lugar);
+    }
+    for (auto it = online.globalMatch(texto); it.hasNext();) {
+        const int n = it.next().captured(1).toInt();
+        if (n > 0) a.erros << QStringLiteral("%1 %2 numa tabela").arg(n).arg(n == 1 ? "erro" : "erros");
+    }
+    return a;
+}
+
+constexpr int kDanificado = 1, kNaoVerificado = 3;
+
+int bancoDanificado(const QString& nome, const QString& oQue, const QString& doFirebird) {
+    err() << "pravolin-cli: O banco de dados " << nome << " está danificado: " << oQue << ".\n"
+          << "Restaure o backup mais recente: no programa, na janela BACKUP, aba Restauração, ou com "
+             "\"pravolin-cli restaurar --data DD/MM/AA\" (ou --arquivo ARQUIVO.gbk); o banco danificado fica guardado ao "
+             "lado com outro nome. Até lá não grave nada nele: o que for gravado pode se perder.";
+    if (!doFirebird.isEmpty()) err() << "\n\nMensagem do Firebird:\n" << doFirebird;
+    err() << Qt::endl;
+    return kDanificado;
+}
+
+// The check itself, in the process that runs it.
+int verificarAqui(const backup::Banco& banco) {
+    const QString nome = banco.conexao.database;
+    const auto danificado = [&](const QString& oQue, const QString& doFirebird) { return bancoDanificado(nome, oQue, doFirebird); };
+    if (banco.local.embedded()) {
+        if (!QFileInfo::exists(banco.local.path)) {
+            const QString restos = db::bancoAusente(banco.local.path);
+            err() << "pravolin-cli: "
+                  << (restos.isEmpty() ? QStringLiteral("O banco de dados %1 não foi encontrado. Verifique o caminho (CaminhoBD em "
+                                                        "Arquivo.ini).").arg(nome)
+                                       : restos)
+                  << Qt::endl;
+            return kNaoVerificado;
+        }
+        // The header the engine trusts is looked at first, as every attach does.
+        try {
+            db::fb::checkDatabaseFile(banco.local.path);
+        } catch (const db::Error& e) {
+            return danificado(QStringLiteral("o Firebird não o abriria"), e.message());
+        }
+    }
+    bool inteiro = true;
+    try {
+        db::ServiceManager servicos(banco.local.server, banco.conexao.user, banco.conexao.password);
+        inteiro = servicos.validate(banco.local.path, {});
+    } catch (const db::Error& e) {
+        if (!db::saysDamaged(e)) {
+            err() << "pravolin-cli: O banco de dados " << nome << " não pôde ser verificado.\n" << db::userMessage(e) << Qt::endl;
+            return kNaoVerificado;
+        }
+        const Achados a = lerAchados(e.message());
+        if (e.codes() == QList<long>{db::kValidationErrors} && a.erros.isEmpty() && !a.avisos.isEmpty()) {
+            out() << "O banco de dados " << nome << " está íntegro; a verificação deu " << a.avisos.join(QStringLiteral(", "))
+                  << ", que não impedem o uso." << Qt::endl;
+            return 0;
+        }
+        return danificado(a.erros.isEmpty() ? QStringLiteral("o Firebird não conseguiu lê-lo até o fim")
+                                            : QStringLiteral("a verificação encontrou ") + a.erros.join(QStringLiteral(", ")),
+                          e.message());
+    }
+    // The validation reads pages and records, not the names in the system's
+    // tables: a damaged name ("Malformed string") is found by reading each of
+    // the program's tables as the windows do.
+    try {
+        db::Connection conexao;
+        db::Transaction transacao;
+        conexao.setDefaultTransaction(&transacao);
+        transacao.setConnection(&conexao);
+        conexao.setDatabaseName(nome);
+        conexao.setParams({QStringLiteral("user_name=") + banco.conexao.user, QStringLiteral("password=") + banco.conexao.password,
+                           QStringLiteral("lc_ctype=") + banco.conexao.charset});
+        conexao.open();
+        for (const schema::Table& tabela : schema::tables()) {
+            db::Query leitura;
+            leitura.setDatabase(&conexao);
+            leitura.setTransaction(&transacao);
+            leitura.setSql({QStringLiteral("SELECT FIRST 1 * FROM ") + tabela.name});
+            try {
+                leitura.open();
+            } catch (const db::Error& e) {
+                if (db::saysDamaged(e) || e.codes().contains(isc_dsql_relation_err))
+                    return danificado(QStringLiteral("a tabela %1 não pôde ser lida").arg(tabela.name), e.message());
+                throw;
+            }
+        }
+        transacao.rollback();
+        conexao.close();
+    } catch (const db::Error& e) {
+        if (db::saysDamaged(e)) return danificado(QStringLiteral("o Firebird não conseguiu abri-lo"), e.message());
+        err() << "pravolin-cli: O banco de dados " << nome << " não pôde ser verificado.\n" << db::userMessage(e) << Qt::endl;
+        return kNaoVerificado;
+    }
+    out() << "O banco de dados " << nome << " está íntegro: "
+          << (inteiro ? "a verificação leu todas as páginas, todos os registros e as tabelas do programa sem encontrar defeitos."
+                      : "havia outras conexões abertas, e a verificação leu as tabelas do programa e seus índices sem "
+                        "encontrar defeitos.")
+          << Qt::endl;
+    return 0;
+}
+
+// pravolin-cli verificar: the server's validation of the configured database,
+// read-only, then a read of each of the program's tables. 0: sound; 1:
+// damaged; 3: could not be checked. The embedded engine has crashed reading
+// a damaged database (its indexes overwritten): it reads it in a child
+// process, and a child that crashes means a damaged database, said in words.
+int verificar(const QStringList& args) {
+    if (!args.isEmpty()) {
+        err() << "pravolin-cli: uso: verificar" << Qt::endl;
+        return 2;
+    }
+    const backup::Banco banco = backup::bancoConfigurado();
+    if (!banco.local.embedded()) return verificarAqui(banco);  // the server's engine runs elsewhere
+    std::fflush(nullptr);
+    const pid_t filho = ::fork();
+    if (filho < 0) return verificarAqui(banco);
+    if (filho == 0) {
+        const int codigo = verificarAqui(banco);
+        out().flush();
+        err().flush();
+        std::fflush(nullptr);
+        // Nothing of this process is left to tidy: what it printed is out,
+        // and the engine dies with it.
+        ::_exit(codigo);
+    }
+    int estado = 0;
+    while (::waitpid(filho, &estado, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(estado)) return WEXITSTATUS(estado);
+    return bancoDanificado(banco.conexao.database,
+                           QStringLiteral("ao lê-lo para a verificação, o Firebird parou de funcionar (sinal %1), como "
+                                          "pararia o programa")
+                               .arg(WIFSIGNALED(estado) ? WTERMSIG(estado) : 0),
+                           {});
+}
 
 // Names reach the program as bytes, and Qt reads them as UTF-8: a name in
 // another encoding would be written under another name. Such an argument is
@@ -376,8 +551,9 @@ bool argumentosLegiveis(int argc, char** argv) {
     return true;
 }
 
-int main(int argc, char** argv) {
-    if (!argumentosLegiveis(argc, argv)) return 2;
+// The command, with the application object and the data module, which are
+// gone when it returns.
+int executar(int argc, char** argv) {
     // The exports draw pages with the program's fonts, which needs the GUI application; it
     // never shows a window, so it needs no display.
     const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
@@ -399,7 +575,15 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     try {
+        // A database that is not there but left the program's safety copies or
+        // backups beside it: which file holds the data, not an attach error.
+        if (draws || command == QLatin1String("backup")) {
+            const db::fb::AttachParams banco = data::attachParams(data::readSettings());
+            if (banco.embedded() && !QFileInfo::exists(banco.database))
+                if (const QString restos = db::bancoAusente(banco.database); !restos.isEmpty()) return falha(restos);
+        }
         if (draws) return command == QLatin1String("recibo") ? recibo(args.mid(1)) : relatorio(args.mid(1));
+        if (command == QLatin1String("verificar")) return verificar(args.mid(1));
         if (command == QLatin1String("criar-banco") && args.size() == 1) return criarBanco();
         if (command == QLatin1String("backup")) return fazerBackup(args.mid(1));
         if (command == QLatin1String("restaurar")) return restaurar(args.mid(1));
@@ -415,4 +599,14 @@ int main(int argc, char** argv) {
         err() << "pravolin-cli: " << db::userMessage(e) << Qt::endl;
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!argumentosLegiveis(argc, argv)) return 2;
+    const int code = executar(argc, argv);
+    out().flush();
+    err().flush();
+    return db::fb::endProcess(code);
 }
