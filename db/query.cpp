@@ -693,6 +693,8 @@ void Query::releaseStatement() {
     statement_ = nullptr;
     for (const Prepared& p : kept_) freeStatement(p.statement);
     kept_.clear();
+    for (const Prepared& p : writes_) freeStatement(p.statement);
+    writes_.clear();
 }
 
 void Query::close() {
@@ -981,24 +983,21 @@ unsigned Query::runWrite(const QString& sqlText) {
         values.push_back(f.type == FieldType::Numeric && v.isValid() ? QVariant::fromValue(Money::fromScaled(v.toLongLong(), f.scale)) : v);
     }
     fb::Status st;
-    IStatement* stmt = nullptr;
     try {
         IAttachment* att = conn->attachment();
-        const QByteArray text = encode1252(ps.sql);
-        stmt = att->prepare(&st, tra->handle(), unsigned(text.size()), text.constData(), 3, 0);
+        auto found = std::find_if(writes_.begin(), writes_.end(), [&](const Prepared& p) { return p.text == sqlText; });
+        if (found == writes_.end()) {
+            const QByteArray text = encode1252(ps.sql);
+            writes_.push_back({sqlText, att->prepare(&st, tra->handle(), unsigned(text.size()), text.constData(), 3, 0)});
+            found = writes_.end() - 1;
+        }
+        IStatement* stmt = found->statement;
         InputMessage in;
         buildInput(stmt, att, tra->handle(), values, ps.names, in, TextUse::Store);
         stmt->execute(&st, tra->handle(), in.meta, in.buffer.data(), nullptr, nullptr);
-        const auto changed = unsigned(stmt->getAffectedRecords(&st));
-        stmt->free(&st);
-        stmt = nullptr;
-        return changed;
+        return unsigned(stmt->getAffectedRecords(&st));
     } catch (const FbException& e) {
-        if (stmt) stmt->release();
         fb::raise(e);
-    } catch (...) {
-        if (stmt) stmt->release();
-        throw;
     }
 }
 

@@ -273,6 +273,9 @@ private:
         Firebird::IStatement* statement;
     };
     std::vector<Prepared> kept_;
+    // The write statements, prepared at their first use: a save prepares
+    // nothing after the first.
+    std::vector<Prepared> writes_;
     Firebird::IResultSet* cursor_ = nullptr;
     Firebird::IMessageMetadata* outMeta_ = nullptr;
     std::vector<unsigned char> outBuffer_;
