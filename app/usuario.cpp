@@ -4,6 +4,7 @@
 #include "data/datamodule.h"
 #include "data/senha.h"
 #include "platform/encerrar.h"
+#include "platform/messages.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/entermovesfocus.h"
@@ -157,7 +158,17 @@ void TFRusuario::EDusuarioExit() {
 void TFRusuario::acessar() {
     concluirInicio();
     db::Query* usuarios = Datamodule1->Usuarios;
-    if (usuarios->fieldByName(QStringLiteral("USUARIO")).asString() == EDusuario->text() && senhaConfere(EDsenha->text())) {
+    bool confere = false;
+    try {
+        confere = usuarios->fieldByName(QStringLiteral("USUARIO")).asString() == EDusuario->text() && senhaConfere(EDsenha->text());
+    } catch (const db::RowChanged&) {
+        // The account changed (perhaps its password) between reading and
+        // storing the hash: nothing was written; the user enters again
+        // against the account as stored now.
+        platform::showMessage(QStringLiteral("Outro usuário alterou esta conta enquanto você entrava, e nada foi gravado. "
+                                             "Digite o usuário e a senha de novo."));
+    }
+    if (confere) {
         FRprincipal->showModal();
         hide();
         return;

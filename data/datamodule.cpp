@@ -41,7 +41,9 @@ TDatamodule1::TDatamodule1(QObject* parent) : QObject(parent) {
     Upemitente = schema::updateSql(schema::table("EMITENTE"));
     Uprecibos = schema::updateSql(schema::table("RECIBOS"));
     // Accounts are only ever changed, never added or removed.
-    Upusuarios.modifySql = schema::updateSql(schema::table("USUARIO")).modifySql;
+    const db::UpdateSql conta = schema::updateSql(schema::table("USUARIO"));
+    Upusuarios.modifySql = conta.modifySql;
+    Upusuarios.refreshSql = conta.refreshSql;
 
     Clientes->setUpdateSql(&Upclientes);
     Emitente->setUpdateSql(&Upemitente);
@@ -54,6 +56,9 @@ TDatamodule1::TDatamodule1(QObject* parent) : QObject(parent) {
     for (const auto& [query, table] : {std::pair{Clientes, "CLIENTES"}, {Emitente, "EMITENTE"}, {Recibos, "RECIBOS"}})
         for (const schema::Column& c : schema::table(QLatin1String(table)).columns)
             if (!c.editMask.isEmpty()) query->setEditMask(c.name, c.editMask);
+    for (const auto& [query, table] :
+         {std::pair{Clientes, "CLIENTES"}, {Emitente, "EMITENTE"}, {Recibos, "RECIBOS"}, {Usuarios, "USUARIO"}})
+        schema::describeColumns(query, schema::table(QLatin1String(table)));
 
     rptPDFExport1 = new reporting::PdfExportFilter(this);
     rptPDFExport1->setObjectName(QStringLiteral("rptPDFExport1"));

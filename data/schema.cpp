@@ -17,63 +17,63 @@ namespace schema {
 const std::vector<Table>& tables() {
     static const std::vector<Table> all = {
         {"CLIENTES",
-         {{"ID_CLIENTE", Type::Integer, 0, true},
-          {"CLIENTE", Type::Text, 50},
-          {"EMAIL", Type::Text, 60},
-          {"EMAIL2", Type::Text, 60},
-          {"TELEFONE", Type::Text, 20},
-          {"TELEFONE2", Type::Text, 20},
-          {"OBS", Type::Text, 100},
-          {"ENDERECO", Type::Text, 60},
-          {"BAIRRO", Type::Text, 30},
-          {"CEP", Type::Text, 10, false, "00000\\-999;1;_"},
-          {"CIDADE", Type::Text, 40},
-          {"UF", Type::Text, 2},
-          {"DATANASCIMENTO", Type::Date, 0, false, "!99/99/0000;1;_"},
-          {"CPF", Type::Text, 20, false, "999\\.999\\.999\\-99;0;_"},
-          {"PADRAO", Type::FixedText, 1},
-          {"FOTO_MARC", Type::Blob},
-          {"CNPJ", Type::Text, 20, false, "99\\.999\\.999\\/9999\\-99;0;_"},
-          {"CLASSIFICACAO", Type::Text, 30}},
+         {{"ID_CLIENTE", Type::Integer, 0, true, "", "Id"},
+          {"CLIENTE", Type::Text, 50, false, "", "Nome/Razão Social"},
+          {"EMAIL", Type::Text, 60, false, "", "E-mail"},
+          {"EMAIL2", Type::Text, 60, false, "", "E-mail 2"},
+          {"TELEFONE", Type::Text, 20, false, "", "Telefone 1"},
+          {"TELEFONE2", Type::Text, 20, false, "", "Telefone 2"},
+          {"OBS", Type::Text, 100, false, "", "Observações"},
+          {"ENDERECO", Type::Text, 60, false, "", "Endereço"},
+          {"BAIRRO", Type::Text, 30, false, "", "Bairro"},
+          {"CEP", Type::Text, 10, false, "00000\\-999;1;_", "Cep"},
+          {"CIDADE", Type::Text, 40, false, "", "Cidade"},
+          {"UF", Type::Text, 2, false, "", "Estado"},
+          {"DATANASCIMENTO", Type::Date, 0, false, "!99/99/0000;1;_", "Data Nascimento/Abertura"},
+          {"CPF", Type::Text, 20, false, "999\\.999\\.999\\-99;0;_", "CPF"},
+          {"PADRAO", Type::FixedText, 1, false, "", "Padrão"},
+          {"FOTO_MARC", Type::Blob, 0, false, "", "Foto"},
+          {"CNPJ", Type::Text, 20, false, "99\\.999\\.999\\/9999\\-99;0;_", "CNPJ"},
+          {"CLASSIFICACAO", Type::Text, 30, false, "", "Física / Jurídica"}},
          "ID_CLIENTE",
          "GEN_CLIENTES_ID",
          {"CLIENTE"}},
         {"EMITENTE",
-         {{"ID_EMITENTE", Type::Integer, 0, true},
-          {"EMITENTE", Type::Text, 50},
-          {"CPFCNPJ", Type::Text, 20},
-          {"CIDADE", Type::Text, 40},
-          {"FOTO_MARC", Type::Blob},
-          {"OBS", Type::Text, 100}},
+         {{"ID_EMITENTE", Type::Integer, 0, true, "", "Id"},
+          {"EMITENTE", Type::Text, 50, false, "", "Nome ou Razão Social"},
+          {"CPFCNPJ", Type::Text, 20, false, "", "CPF/CNPJ"},
+          {"CIDADE", Type::Text, 40, false, "", "Cidade"},
+          {"FOTO_MARC", Type::Blob, 0, false, "", "Logomarca"},
+          {"OBS", Type::Text, 100, false, "", "Observações"}},
          "ID_EMITENTE",
          "GEN_EMITENTE_ID",
          {"EMITENTE"}},
         {"RECIBOS",
-         {{"ID_RECIBO", Type::Integer, 0, true},
-          {"EMITENTE", Type::Text, 50},
-          {"CLIENTE", Type::Text, 50},
-          {"VALOR", Type::Money},
-          {"VALOREXTENSO", Type::Text, 200},
-          {"DATARECIBO", Type::Text, 100},
-          {"LOCAL", Type::Text, 30},
-          {"CPFCNPJCLIENTE", Type::Text, 20},
-          {"CPFCNPJEMITENTE", Type::Text, 20},
-          {"OBS", Type::Text, 100},
-          {"DATA", Type::Date, 0, false, "!00/00/0000;1;_"},
-          {"HORA", Type::Time},
-          {"TIPO", Type::Text, 20},
-          {"REFERENTE", Type::Text, 78},
-          {"REFERENTE2", Type::Text, 78}},
+         {{"ID_RECIBO", Type::Integer, 0, true, "", "Nº"},
+          {"EMITENTE", Type::Text, 50, false, "", "Recebi de / Paguei à"},
+          {"CLIENTE", Type::Text, 50, false, "", "Emitente"},
+          {"VALOR", Type::Money, 0, false, "", "Valor"},
+          {"VALOREXTENSO", Type::Text, 200, false, "", "Valor por extenso"},
+          {"DATARECIBO", Type::Text, 100, false, "", "Data por extenso"},
+          {"LOCAL", Type::Text, 30, false, "", "Local"},
+          {"CPFCNPJCLIENTE", Type::Text, 20, false, "", "CPF/CNPJ do emitente"},
+          {"CPFCNPJEMITENTE", Type::Text, 20, false, "", "CPF/CNPJ"},
+          {"OBS", Type::Text, 100, false, "", "Referente à (segunda linha)"},
+          {"DATA", Type::Date, 0, false, "!00/00/0000;1;_", "Data do Recebimento"},
+          {"HORA", Type::Time, 0, false, "", "Hora"},
+          {"TIPO", Type::Text, 20, false, "", "Recibo de"},
+          {"REFERENTE", Type::Text, 78, false, "", "Referente à"},
+          {"REFERENTE2", Type::Text, 78, false, "", "Referente à (terceira linha)"}},
          "ID_RECIBO",
          "GEN_RECIBOS_ID",
          {"EMITENTE", "CLIENTE", "DATA"},
          {"ID_RECIBO"}},
         {"USUARIO",
-         {{"CODIGO", Type::Integer, 0, true},
-          {"USUARIO", Type::Text, 60},
-          {"SENHA", Type::Text, 10},
+         {{"CODIGO", Type::Integer, 0, true, "", "Código"},
+          {"USUARIO", Type::Text, 60, false, "", "Usuário"},
+          {"SENHA", Type::Text, 10, false, "", "Senha", true},
           // Argon2id hash of the password; SENHA stays empty.
-          {"SENHA_HASH", Type::Text, 128, false, {}, true}},
+          {"SENHA_HASH", Type::Text, 128, false, "", "Senha", true, true}},
          "CODIGO",
          ""},
         {"TIPO", {{"ID_TIPO", Type::Integer, 0, true}, {"TIPO", Type::Text, 20}}, "ID_TIPO", ""},
@@ -284,18 +284,30 @@ QStringList initialRows(const QString& loginUser, const QString& loginPassword) 
 }
 
 db::UpdateSql updateSql(const Table& t) {
-    QStringList names, params, sets, cols;
+    QStringList names, params, sets, unchanged;
     for (const Column& c : t.columns) {
         names << c.name;
         params << ':' + c.name;
         sets << QStringLiteral("%1 = :%1").arg(c.name);
+        // NULL-safe; blobs are compared by their bytes.
+        if (c.name != t.key) unchanged << QStringLiteral("and %1 is not distinct from :OLD_%1").arg(c.name);
     }
+    // The row as it was read, and the only row with its key.
+    const QString asRead = QStringLiteral("%1 = :OLD_%1\n  %2\n  and (select count(*) from %3 ONLY_ROW where ONLY_ROW.%1 = :OLD_%1) = 1")
+                               .arg(t.key, unchanged.join(QStringLiteral("\n  ")), t.name);
     db::UpdateSql u;
     u.insertSql = QStringLiteral("insert into %1\n  (%2)\nvalues\n  (%3)").arg(t.name, names.join(", "), params.join(", "));
-    u.modifySql = QStringLiteral("update %1\nset\n  %2\nwhere\n  %3 = :OLD_%3").arg(t.name, sets.join(",\n  "), t.key);
-    u.deleteSql = QStringLiteral("delete from %1\nwhere\n  %2 = :OLD_%2").arg(t.name, t.key);
+    u.modifySql = QStringLiteral("update %1\nset\n  %2\nwhere\n  %3").arg(t.name, sets.join(",\n  "), asRead);
+    u.deleteSql = QStringLiteral("delete from %1\nwhere\n  %2").arg(t.name, asRead);
     u.refreshSql = QStringLiteral("Select \n  %1\nfrom %2 \nwhere\n  %3 = :%3").arg(names.join(",\n  "), t.name, t.key);
     return u;
+}
+
+void describeColumns(db::Query* query, const Table& t) {
+    for (const Column& c : t.columns) {
+        if (!c.caption.isEmpty()) query->setFieldCaption(c.name, c.caption);
+        if (c.secret) query->setSecretField(c.name);
+    }
 }
 
 namespace {

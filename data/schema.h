@@ -21,6 +21,10 @@ struct Column {
     // Edit mask: the mask, ";1" when its literals are stored with the value
     // (";0" when only the typed characters are), ";" and the blank character.
     QString editMask = {};
+    // How the windows name the column to the user (when a save is refused
+    // because another user changed the row); a secret's values are never shown.
+    QString caption = {};
+    bool secret = false;
     // Added by the program to a database that lacks it (a database made by
     // an older version): it may be missing from a backup.
     bool addedWhenMissing = false;
@@ -79,8 +83,14 @@ QStringList ddl();
 QStringList initialRows(const QString& loginUser, const QString& loginPassword);
 
 // The four write statements of a table, every column bound by name; the key
-// of the row written is the "OLD_" parameter of the key column.
+// of the row written is the "OLD_" parameter of the key column. The modify
+// and the delete change the row only while every column still holds what was
+// read (its "OLD_" parameter) and no other row has its key, so that they
+// change exactly one row or none: none means another user changed or deleted
+// the row since it was read, and nothing was written (db::Query then says so).
 db::UpdateSql updateSql(const Table& t);
+// Tells a query how the columns of the table are named to the user.
+void describeColumns(db::Query* query, const Table& t);
 
 // Creates the database with this schema and these rows. Refuses, with a clear
 // message, when the database already exists.

@@ -23,9 +23,14 @@ using namespace Firebird;
 namespace db {
 namespace {
 
-// A blob column's id as read; the bytes are read when the column is first asked for.
+// A blob column's id as read. The bytes are read when the column is first
+// asked for and kept beside the id: writing the row back passes the id, so an
+// unchanged logo is not sent to the server again (neither as the new value
+// nor as the value compared with what is stored).
 struct BlobId {
     ISC_QUAD quad;
+    QByteArray bytes;
+    bool loaded = false;
 };
 
 constexpr unsigned kCharsetOctets = 1;
@@ -688,6 +693,8 @@ void Query::releaseStatement() {
     statement_ = nullptr;
     for (const Prepared& p : kept_) freeStatement(p.statement);
     kept_.clear();
+    for (const Prepared& p : writes_) freeStatement(p.statement);
+    writes_.clear();
 }
 
 void Query::close() {
@@ -791,11 +798,22 @@ QByteArray Query::readBlob(const QVariant& id) {
     return readBlobBytes(requireConnection()->attachment(), tra->handle(), id.value<BlobId>().quad);
 }
 
+// The bytes of a blob slot as read, reading them once.
+QVariant Query::blobBytes(QVariant& slot) {
+    BlobId id = slot.value<BlobId>();
+    if (!id.loaded) {
+        id.bytes = readBlob(slot);
+        id.loaded = true;
+        slot = QVariant::fromValue(id);
+    }
+    return id.bytes;
+}
+
 QVariant Query::valueAt(int row, int column) {
     while (row >= int(rows_.size()) && fetchOne()) {}
     if (row < released_ || row >= int(rows_.size()) || column < 0 || column >= int(fields_.size())) return {};
     QVariant& v = rows_[size_t(row)][size_t(column)];
-    if (v.userType() == qMetaTypeId<BlobId>()) v = readBlob(v);
+    if (v.userType() == qMetaTypeId<BlobId>()) return blobBytes(v);
     return v;
 }
 
@@ -913,8 +931,7 @@ bool Query::locate(const QString& fieldName, const QVariant& value) {
     if (isEditing()) post();
     for (int i = 0; i < int(rows_.size()) || fetchOne(); ++i) {
         QVariant& v = rows_[size_t(i)][size_t(col)];
-        if (v.userType() == qMetaTypeId<BlobId>()) v = readBlob(v);
-        if (sameValue(fields_[size_t(col)], v, value)) {
+        if (sameValue(fields_[size_t(col)], v.userType() == qMetaTypeId<BlobId>() ? blobBytes(v) : v, value)) {
             moveTo(i);
             bof_ = eof_ = false;
             return true;
@@ -947,7 +964,7 @@ void Query::edit() {
     setState(State::Edit);
 }
 
-void Query::runWrite(const QString& sqlText) {
+unsigned Query::runWrite(const QString& sqlText) {
     if (sqlText.trimmed().isEmpty()) throw Error(QStringLiteral("A consulta %1 não tem o comando de gravação necessário.").arg(objectName()));
     Connection* conn = requireConnection();
     Transaction* tra = requireTransaction();
@@ -966,23 +983,162 @@ void Query::runWrite(const QString& sqlText) {
         values.push_back(f.type == FieldType::Numeric && v.isValid() ? QVariant::fromValue(Money::fromScaled(v.toLongLong(), f.scale)) : v);
     }
     fb::Status st;
-    IStatement* stmt = nullptr;
     try {
         IAttachment* att = conn->attachment();
-        const QByteArray text = encode1252(ps.sql);
-        stmt = att->prepare(&st, tra->handle(), unsigned(text.size()), text.constData(), 3, 0);
+        auto found = std::find_if(writes_.begin(), writes_.end(), [&](const Prepared& p) { return p.text == sqlText; });
+        if (found == writes_.end()) {
+            const QByteArray text = encode1252(ps.sql);
+            writes_.push_back({sqlText, att->prepare(&st, tra->handle(), unsigned(text.size()), text.constData(), 3, 0)});
+            found = writes_.end() - 1;
+        }
+        IStatement* stmt = found->statement;
         InputMessage in;
         buildInput(stmt, att, tra->handle(), values, ps.names, in, TextUse::Store);
         stmt->execute(&st, tra->handle(), in.meta, in.buffer.data(), nullptr, nullptr);
-        stmt->free(&st);
-        stmt = nullptr;
+        return unsigned(stmt->getAffectedRecords(&st));
     } catch (const FbException& e) {
-        if (stmt) stmt->release();
         fb::raise(e);
-    } catch (...) {
-        if (stmt) stmt->release();
-        throw;
     }
+}
+
+QString Query::caption(int column) const {
+    const QString name = fields_[size_t(column)].name;
+    return captions_.value(name.toUpper(), name);
+}
+
+// Whether two values of a column are the same, as the database would keep
+// them: blobs by their bytes, fixed texts without the blanks that pad them.
+bool Query::sameStored(int column, QVariant a, QVariant b) {
+    const int blob = qMetaTypeId<BlobId>();
+    if (a.userType() == blob && b.userType() == blob) {
+        const ISC_QUAD x = a.value<BlobId>().quad, y = b.value<BlobId>().quad;
+        if (std::memcmp(&x, &y, sizeof x) == 0) return true;
+    }
+    if (a.userType() == blob) a = blobBytes(a);
+    if (b.userType() == blob) b = blobBytes(b);
+    if (!a.isValid() || !b.isValid()) return a.isValid() == b.isValid();
+    if (fields_[size_t(column)].type == FieldType::FixedText) {
+        static const QRegularExpression trailing(QStringLiteral(" +$"));
+        return a.toString().remove(trailing) == b.toString().remove(trailing);
+    }
+    return a == b;
+}
+
+// A value as the user reads it in the message of a refused save.
+QString Query::shownValue(int column, const QVariant& value) {
+    const FieldInfo& f = fields_[size_t(column)];
+    if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+        return QStringLiteral("(vazio)");
+    switch (f.type) {
+    case FieldType::Blob: return QStringLiteral("(imagem)");
+    case FieldType::Numeric: return Money::fromScaled(value.toLongLong(), f.scale).format();
+    case FieldType::Date: return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::Time: return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::TextBlob: return value.userType() == qMetaTypeId<BlobId>() ? QStringLiteral("(texto)") : value.toString();
+    default: return value.toString();
+    }
+}
+
+// The rows of the table whose key is the key as read, through the refresh
+// statement, laid out as this query's rows; a column the statement does
+// not read keeps its value as read.
+std::vector<Query::Row> Query::readStoredRows(const Row& asRead) {
+    if (!update_ || update_->refreshSql.trimmed().isEmpty())
+        throw Error(QStringLiteral("A consulta %1 não tem o comando que relê um registro.").arg(objectName()));
+    Query stored;
+    stored.setObjectName(objectName());
+    stored.setDatabase(requireConnection());
+    stored.setTransaction(requireTransaction());
+    stored.setSql({update_->refreshSql});
+    for (const QString& name : toPositional(update_->refreshSql).names) {
+        const QString column = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) ? name.mid(4) : name;
+        const int index = fieldIndex(column);
+        if (index < 0) throw Error(QStringLiteral("%1: parâmetro '%2' sem campo correspondente.").arg(objectName(), name));
+        const QVariant& v = asRead[size_t(index)];
+        const FieldInfo& f = fields_[size_t(index)];
+        stored.setParam(name, f.type == FieldType::Numeric && v.isValid() ? QVariant::fromValue(Money::fromScaled(v.toLongLong(), f.scale)) : v);
+    }
+    stored.open();
+    stored.fetchAll();
+    std::vector<Row> out;
+    for (const Row& found : stored.rows_) {
+        Row row = asRead;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const int j = stored.fieldIndex(fields_[i].name);
+            if (j >= 0) row[i] = found[size_t(j)];
+        }
+        out.push_back(std::move(row));
+    }
+    stored.close();
+    return out;
+}
+
+void Query::refuseStaleRow(Row asRead, bool deleting) {
+    const Row typed = rows_[size_t(current_)];
+    const std::vector<Row> stored = readStoredRows(asRead);
+    if (stored.size() > 1)
+        throw Error(QStringLiteral("Há %1 registros com o mesmo código na tabela, e nada foi gravado, para não alterar "
+                                   "todos eles. Peça ao responsável pelo banco de dados que corrija o código repetido.")
+                        .arg(stored.size()));
+    const bool gone = stored.empty();
+    const int key = generatorField_.isEmpty() ? -1 : fieldIndex(generatorField_);
+
+    // One line per column: what another user left against what was read,
+    // and what the user had typed. A secret column says only that it
+    // changed; a picture, what happened to it.
+    const auto line = [this](int i, const QVariant& now, const QVariant& before, bool showBefore) {
+        const FieldInfo& f = fields_[size_t(i)];
+        QString what;
+        if (secrets_.contains(f.name.toUpper())) what = QStringLiteral("alterada");
+        else if (f.type == FieldType::Blob && !now.isValid()) what = QStringLiteral("retirada");
+        else if (f.type == FieldType::Blob) what = before.isValid() ? QStringLiteral("outra imagem") : QStringLiteral("uma imagem");
+        else if (showBefore) what = QStringLiteral("%1 (era %2)").arg(shownValue(i, now), shownValue(i, before));
+        else what = shownValue(i, now);
+        return QStringLiteral("%1: %2").arg(caption(i), what);
+    };
+    QStringList theirs, mine;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const size_t c = size_t(i);
+        if (!gone && !sameStored(i, asRead[c], stored[0][c])) theirs << line(i, stored[0][c], asRead[c], true);
+        if (deleting || i == key) continue;
+        const bool changed = !sameStored(i, asRead[c], typed[c]);
+        // Once the row is gone the user needs every value to make it again.
+        if (changed || (gone && typed[c].isValid() && !secrets_.contains(fields_[c].name.toUpper())))
+            mine << line(i, typed[c], gone ? QVariant() : asRead[c], false);
+    }
+    theirs.removeDuplicates();
+    mine.removeDuplicates();
+    const QString nl = QStringLiteral("\n");
+
+    QString message;
+    if (deleting && gone) {
+        message = QStringLiteral("Outro usuário já tinha excluído este registro. A janela mostra os registros que restam; "
+                                 "nada mais precisa ser feito.");
+    } else if (deleting) {
+        message = QStringLiteral("Outro usuário alterou este registro depois que ele foi lido, e ele não foi excluído. "
+                                 "Agora ele está gravado assim:\n%1\n\nA janela mostra de novo o registro gravado. Se ainda "
+                                 "quiser excluí-lo, peça a exclusão de novo.")
+                      .arg(theirs.isEmpty() ? QStringLiteral("(com os mesmos valores de antes)") : theirs.join(nl));
+    } else if (gone) {
+        message = QStringLiteral("Outro usuário excluiu este registro enquanto você o alterava, e nada foi gravado. "
+                                 "Os dados que você tinha na janela:\n%1\n\nA janela mostra os registros que restam. Se ainda "
+                                 "precisar dele, cadastre-o de novo com esses dados.")
+                      .arg(mine.isEmpty() ? QStringLiteral("(nenhum)") : mine.join(nl));
+    } else {
+        message = QStringLiteral("Outro usuário alterou este registro enquanto você o alterava, e nada foi gravado. "
+                                 "Agora ele está gravado assim:\n%1\n\nO que você tinha digitado:\n%2\n\nA janela mostra de "
+                                 "novo o registro gravado. Se ainda quiser mudá-lo, faça a alteração de novo e salve.")
+                      .arg(theirs.isEmpty() ? QStringLiteral("(com os mesmos valores de antes)") : theirs.join(nl),
+                           mine.isEmpty() ? QStringLiteral("(nenhuma mudança)") : mine.join(nl));
+    }
+
+    editOriginal_.clear();
+    if (gone) dropCurrentRow();
+    else rows_[size_t(current_)] = stored[0];
+    setState(State::Browse);
+    emit dataChanged();
+    emit rowConflict();
+    throw RowChanged(message, gone);
 }
 
 void Query::post() {
@@ -999,8 +1155,9 @@ void Query::post() {
             }
         }
         runWrite(update_ ? update_->insertSql : QString());
-    } else {
-        runWrite(update_ ? update_->modifySql : QString());
+    } else if (runWrite(update_ ? update_->modifySql : QString()) != 1) {
+        // The statement's conditions refused the row: nothing was written.
+        refuseStaleRow(editOriginal_, false);
     }
     editOriginal_.clear();
     setState(State::Browse);
@@ -1033,19 +1190,28 @@ void Query::deleteRow() {
     if (isEditing()) cancel();
     if (isEmpty()) throw Error(QStringLiteral("Não há registro para excluir (%1).").arg(objectName()));
     editOriginal_ = rows_[size_t(current_)];
+    unsigned changed = 0;
     try {
-        runWrite(update_ ? update_->deleteSql : QString());
+        changed = runWrite(update_ ? update_->deleteSql : QString());
     } catch (...) {
         editOriginal_.clear();
         throw;
     }
+    const Row asRead = std::move(editOriginal_);
     editOriginal_.clear();
+    if (changed != 1) refuseStaleRow(asRead, true);
+    dropCurrentRow();
+    emit dataChanged();
+}
+
+// The current row leaves the result; the next row (or, after the last, the
+// new last row) becomes current.
+void Query::dropCurrentRow() {
     rows_.erase(rows_.begin() + current_);
     if (current_ >= int(rows_.size())) fetchOne();
     if (current_ >= int(rows_.size())) current_ = int(rows_.size()) - 1;
     eof_ = rows_.empty();
     bof_ = rows_.empty();
-    emit dataChanged();
 }
 
 QVariant Query::oldValue(const QString& field) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/connection.h"
+#include "db/error.h"
 #include "db/money.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
@@ -40,12 +42,28 @@ struct FieldInfo {
 
 // The four statements that write a query's rows back. A parameter named
 // after a column carries the row's new value, "OLD_" plus the name the value
-// as read before the edit.
+// as read before the edit. A modify or delete that changes no row was
+// refused by its own conditions: the row is no longer as it was read.
 struct UpdateSql {
     QString insertSql;
     QString modifySql;
     QString deleteSql;
     QString refreshSql;
+};
+
+// A save or a delete refused because another user changed or deleted the
+// row after this program read it: nothing was written, and the query's
+// current row is the row as stored now (or, when it was deleted, it left the
+// result). The message says so in Portuguese, with the values stored now and
+// what the user had typed, and what to do.
+class RowChanged : public Error {
+public:
+    RowChanged(const QString& message, bool deleted) : Error(message), deleted_(deleted) {}
+    // The row is no longer in the table.
+    bool deleted() const { return deleted_; }
+
+private:
+    bool deleted_;
 };
 
 // One column of a query's current row, by name. A light handle: it reads and
@@ -118,6 +136,11 @@ public:
     QString editMask(const QString& field) const { return editMasks_.value(field.toUpper()); }
     // The key filled from a generator when an inserted row is posted with it empty.
     void setGenerator(const QString& generator, const QString& keyField, int increment = 1);
+    // How a column is named to the user when a save is refused (RowChanged);
+    // the column's name when none is given. A secret column's values are
+    // never shown, only whether it changed.
+    void setFieldCaption(const QString& field, const QString& caption) { captions_.insert(field.toUpper(), caption); }
+    void setSecretField(const QString& field) { secrets_.insert(field.toUpper()); }
     // For a result walked once from first to last (a report's rows): the rows
     // already passed are let go, so a large result does not stay in memory.
     // Going back to a row let go runs the statement again.
@@ -178,6 +201,10 @@ signals:
     // before a post.
     void updateRecord();
     void rowsFetched(int first, int last);
+    // A post or delete was refused because another user had changed or
+    // deleted the row (RowChanged follows): the current row is the stored
+    // one now, in browse state. Windows editing it go back to browse mode.
+    void rowConflict();
 
 private:
     friend class Field;
@@ -198,7 +225,19 @@ private:
     QVariant readValue(int index);
     QByteArray readBlob(const QVariant& id);
     void writeValue(int index, const QVariant& value);
-    void runWrite(const QString& sql);
+    // Runs a write statement with the current row's values; answers the
+    // rows it changed.
+    unsigned runWrite(const QString& sql);
+    // A modify or delete changed no row: reads the row as stored now, makes
+    // it current in browse state (or drops it when it is gone) and throws
+    // RowChanged. `asRead` is the row as this query read it.
+    [[noreturn]] void refuseStaleRow(Row asRead, bool deleting);
+    std::vector<Row> readStoredRows(const Row& asRead);
+    void dropCurrentRow();
+    bool sameStored(int column, QVariant a, QVariant b);
+    QVariant blobBytes(QVariant& slot);
+    QString shownValue(int column, const QVariant& value);
+    QString caption(int column) const;
     void setFromCursorRow(int index);
 
     QPointer<Connection> connection_;
@@ -210,6 +249,8 @@ private:
     QString generator_;
     QString generatorField_;
     int generatorIncrement_ = 1;
+    QHash<QString, QString> captions_;  // keys upper-cased
+    QSet<QString> secrets_;
 
     State state_ = State::Inactive;
     std::vector<FieldInfo> fields_;
@@ -232,6 +273,9 @@ private:
         Firebird::IStatement* statement;
     };
     std::vector<Prepared> kept_;
+    // The write statements, prepared at their first use: a save prepares
+    // nothing after the first.
+    std::vector<Prepared> writes_;
     Firebird::IResultSet* cursor_ = nullptr;
     Firebird::IMessageMetadata* outMeta_ = nullptr;
     std::vector<unsigned char> outBuffer_;

@@ -109,8 +109,23 @@ TFRmensagem6::TFRmensagem6()
     : TMensagem({"FRmensagem6", 306, {16, 16}, -1, {QStringLiteral("Deseja excluir o Registro ?   ")}, {56},
                  Kind::Confirmation, Placement::Screen}) {}
 
+namespace {
+// A deletion refused because another user changed or deleted the row
+// meanwhile closes the question, whose answer was given for a row that is no
+// longer there as it was; the refusal's message then says what is stored.
+template <typename Step>
+void excluirOuFechar(TMensagem* pergunta, Step excluir) {
+    try {
+        excluir();
+    } catch (const db::RowChanged&) {
+        pergunta->close();
+        throw;
+    }
+}
+}  // namespace
+
 void TFRmensagem6::FlatButton1Click() {
-    Datamodule1->Clientes->deleteRow();
+    excluirOuFechar(this, [] { Datamodule1->Clientes->deleteRow(); });
     Datamodule1->Tra->commitRetaining();
     FRmensagem8->showModal();
 }
@@ -134,7 +149,7 @@ TFRmensagem10::TFRmensagem10()
 void TFRmensagem10::FlatButton1Click() {
     db::Query* recibos = Datamodule1->Recibos;
     if (!recibos->isOpen() || recibos->isEmpty()) return;  // nothing to delete: the question stays open
-    recibos->deleteRow();
+    excluirOuFechar(this, [recibos] { recibos->deleteRow(); });
     Datamodule1->Tra->commitRetaining();
     FRmensagem8->showModal();
 }

@@ -173,6 +173,7 @@ TFRrecibo::TFRrecibo()
     DBdata->onExit = [this] { DBdataExit(); };
     DBvalor->onExit = [this] { DBvalorExit(); };
     DBcliente->onKeyDown = [this](QKeyEvent*) { DBclienteKeyDown(); };
+    followQuery(dm->Recibos);
 
     estadoinicial();
 }

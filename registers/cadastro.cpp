@@ -70,6 +70,7 @@ TFRcadastro::TFRcadastro()
     highlightFocus(this);
 
     DBtipo->onExit = [this] { DBtipoExit(); };
+    followQuery(dm->Clientes);
 
     modoConsulta();
 }

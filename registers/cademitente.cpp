@@ -75,6 +75,7 @@ TFRcademitente::TFRcademitente()
     connect(BTconsultar, &ClickableArea::doubleClicked, this, [this] { runStep([this] { BTconsultarDblClick(); }); });
     onClick(FlatSpeedButton1, this, [this] { FlatSpeedButton1Click(); });
     DBEdit3->onExit = [this] { DBEdit3Exit(); };
+    followQuery(dm->Emitente);
 
     modoConsulta();
 }

@@ -114,6 +114,10 @@ void TFRcadusuarios::BTsalvarClick() {
         usuarios->post();
         usuarios->applyUpdates();
         Datamodule1->Tra->commitRetaining();
+    } catch (const db::RowChanged& e) {
+        // Another user changed or deleted the account meanwhile: nothing was
+        // written, the boxes show the stored account, the message says what.
+        platform::showMessage(e.message());
     } catch (const db::Error&) {
         platform::showMessage(QStringLiteral("Código de usuário já cadastrado!"));
         usuarios->cancel();

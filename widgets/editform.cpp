@@ -1,5 +1,6 @@
 #include "widgets/editform.h"
 
+#include "db/query.h"
 #include "widgets/buttons.h"
 #include "widgets/headerbar.h"
 #include "widgets/step.h"
@@ -34,6 +35,8 @@ void EditForm::modoConsulta() {
     for (QWidget* w : soConsulta_) w->setVisible(true);
     for (QWidget* w : caixas_) w->setEnabled(false);
 }
+
+void EditForm::followQuery(db::Query* query) { connect(query, &db::Query::rowConflict, this, [this] { modoConsulta(); }); }
 
 void EditForm::restaura() {
     barra_.flip();

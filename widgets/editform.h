@@ -9,6 +9,10 @@
 
 #include <QList>
 
+namespace db {
+class Query;
+}
+
 namespace widgets {
 
 class HeaderBar;
@@ -56,6 +60,11 @@ protected:
     // Browse mode, whatever the window showed: the four browse buttons, the
     // browse-only widgets, every box disabled.
     void modoConsulta();
+    // The query whose row the boxes edit: when another user changed or
+    // deleted the row and a save or delete is refused, the query shows the
+    // stored row again and the window goes back to browse mode (the refusal's
+    // message then reaches the default error box).
+    void followQuery(db::Query* query);
 
     QList<QWidget*> caixas_;
 

@@ -752,10 +752,28 @@ private slots:
         else outro->transacao.rollback();
         outro.reset();
 
+        if (confirma) {
+            // The other program's change is stored: the row is no longer what
+            // was read, and the next try is refused with the row shown as stored.
+            try {
+                if (apagando) q->deleteRow();
+                else q->post();
+                QFAIL("the other program's committed change was written over");
+            } catch (const db::RowChanged& e) {
+                QVERIFY(!e.deleted());
+            }
+            QCOMPARE(q->state(), State::Browse);
+            QCOMPARE(q->fieldByName("OBS").asString(), QStringLiteral("TRAVADO"));
+            if (!apagando) {
+                q->edit();
+                q->fieldByName("EMITENTE").setAsString("DIGITADO AQUI");
+            }
+        }
         if (apagando) q->deleteRow();
         else q->post();
         Datamodule1->Tra->commitRetaining();
         QCOMPARE(valor("SELECT LIST(EMITENTE) FROM RECIBOS"), apagando ? QStringLiteral("OUTRO") : QStringLiteral("DIGITADO AQUI,OUTRO"));
+        if (!apagando) QCOMPARE(valor("SELECT COALESCE(OBS, '') FROM RECIBOS WHERE ID_RECIBO = 1001"), confirma ? QStringLiteral("TRAVADO") : QString());
     }
 
     void readsSeeWhatOtherProgramsCommitted() {
