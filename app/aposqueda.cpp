@@ -11,13 +11,22 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
 namespace app {
 
 namespace {
+
+// The progress window has no window to stand over before the login: the
+// middle of the screen.
+void noMeioDaTela(QWidget* janela) {
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        janela->move(tela->availableGeometry().center() - janela->rect().center());
+}
 
 const QString kNaoTerminou = QStringLiteral("O Pravolin não terminou normalmente da última vez, com o banco de dados aberto.");
 // A check of a database of millions of receipts takes minutes; one that has
@@ -41,6 +50,7 @@ Verificacao verificar(const QString& linhaDeComando, const QString& banco) {
     bool esgotado = false;
     {
         backup::ProgressWindow janela(nullptr);
+        noMeioDaTela(&janela);
         janela.mostrar(QStringLiteral("Verificando o banco de dados…"), kNaoTerminou.section(QLatin1Char(','), 0, 0) + QLatin1Char('.'));
         QEventLoop espera;
         QObject::connect(&processo, &QProcess::finished, &espera, &QEventLoop::quit);
@@ -110,6 +120,7 @@ AposQueda oferecerBackup(const backup::Banco& banco, const QString& oQue) {
     backup::Restaurado feito;
     try {
         backup::ProgressWindow janela(nullptr);
+        noMeioDaTela(&janela);
         feito = backup::restaurar(banco, oferecido->arquivo, janela.progresso());
     } catch (const backup::Falha& f) {
         platform::showErrorBox(f.texto());

@@ -36,9 +36,9 @@ QList<BackupFeito> backupsFeitos(const Banco& banco) {
     // A server reads only its own folders; the copies are in the user's.
     if (banco.local.embedded())
         procurar(pastaDeBackup(), [](const QDate& dia) { return nomeDaCopia(pastaDeBackup(), QStringLiteral("BKP"), dia); }, achados);
-    std::stable_sort(achados.begin(), achados.end(), [](const BackupFeito& a, const BackupFeito& b) {
-        return a.dia != b.dia ? a.dia > b.dia : a.gravado > b.gravado;
-    });
+    // The backups beside the database come first in the list and keep their
+    // place before their copies of the same day: the copy is the same backup.
+    std::stable_sort(achados.begin(), achados.end(), [](const BackupFeito& a, const BackupFeito& b) { return a.dia > b.dia; });
     return achados;
 }
 

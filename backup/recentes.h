@@ -24,8 +24,8 @@ struct BackupFeito {
 
 // The program's backups of the database that this machine can read and the
 // database's engine can restore (none for a server elsewhere; only those
-// beside the database for a server on this machine), newest first: by the
-// day in the name, then by the time written.
+// beside the database for a server on this machine), newest first by the
+// day in the name; of one day, the one beside the database before its copy.
 QList<BackupFeito> backupsFeitos(const Banco& banco);
 // The one to offer for a restore: the newest verified, else the newest.
 std::optional<BackupFeito> backupAOferecer(const Banco& banco);

@@ -408,12 +408,14 @@ Achados lerAchados(const QString& texto) {
 
 constexpr int kDanificado = 1, kNaoVerificado = 3;
 
-int bancoDanificado(const QString& nome, const QString& oQue, const QString& doFirebird) {
+// `detalhe` follows under `rotulo`: the engine's own text, or the check's.
+int bancoDanificado(const QString& nome, const QString& oQue, const QString& detalhe,
+                    const QString& rotulo = QStringLiteral("Mensagem do Firebird")) {
     err() << "pravolin-cli: O banco de dados " << nome << " está danificado: " << oQue << ".\n"
           << "Restaure o backup mais recente: no programa, na janela BACKUP, aba Restauração, ou com "
              "\"pravolin-cli restaurar --data DD/MM/AA\" (ou --arquivo ARQUIVO.gbk); o banco danificado fica guardado ao "
              "lado com outro nome. Até lá não grave nada nele: o que for gravado pode se perder.";
-    if (!doFirebird.isEmpty()) err() << "\n\nMensagem do Firebird:\n" << doFirebird;
+    if (!detalhe.isEmpty()) err() << "\n\n" << rotulo << ":\n" << detalhe;
     err() << Qt::endl;
     return kDanificado;
 }
@@ -436,7 +438,8 @@ int verificarAqui(const backup::Banco& banco) {
         try {
             db::fb::checkDatabaseFile(banco.local.path);
         } catch (const db::Error& e) {
-            return danificado(QStringLiteral("o Firebird não o abriria"), e.message());
+            return bancoDanificado(nome, QStringLiteral("o cabeçalho do arquivo não é o de um banco que o Firebird abra"), e.message(),
+                                   QStringLiteral("Detalhe"));
         }
     }
     bool inteiro = true;

@@ -68,6 +68,12 @@ wait_exit() {  # pid -> exit code, or 124 after 15 s
   return 124
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
+# The marks a run keeps in ~/Pravolin while it has the database open.
+marks_in() { ls -A "$1/Pravolin" 2>/dev/null | grep '^\.banco-aberto-' || true; }
+wait_mark() {  # home -> 0 once a mark is there, 1 after 15 s
+  for _ in $(seq 1 150); do [ -n "$(marks_in "$1")" ] && return 0; sleep 0.1; done
+  return 1
+}
 
 # --- login, main window, "Fechar" ends both copies with code 0
 A="$(new_home)"; B="$(new_home)"
@@ -97,6 +103,7 @@ wait_exit "$PA"; codeA=$?
 wait_exit "$PB"; codeB=$?
 check "Fechar ends the program with exit code 0 (got $codeA)" '[ "$codeA" = 0 ]'
 check "Fechar ends the other copy too, with exit code 0 (got $codeB)" '[ "$codeB" = 0 ]'
+check "both orderly ends take their marks of the open database with them" '[ -z "$(marks_in "$A")$(marks_in "$B")" ]'
 
 # --- the login window's X ends the program normally
 start_in "$A"; PA=$!
@@ -104,6 +111,32 @@ windows_of "$PA" >/dev/null
 click $((317 + 582 + 22)) $((132 + 22))   # "X"
 wait_exit "$PA"; code=$?
 check "closing the login window ends the program normally (got $code)" '[ "$code" = 0 ]'
+check "and takes its mark of the open database with it" '[ -z "$(marks_in "$A")" ]'
+
+# --- a run killed with the database open leaves its mark; the next start
+# checks the database (sound: nothing to say), opens it, and the mark goes
+start_in "$A"; PA=$!
+windows_of "$PA" >/dev/null
+check "a run with its database open keeps a mark" 'wait_mark "$A"'
+kill -KILL "$PA"; wait "$PA" 2>/dev/null
+dead="$(marks_in "$A")"
+check "a killed run leaves its mark behind" '[ -n "$dead" ]'
+start_in "$A"; PA=$!
+# The check's progress window may come first.
+login=""
+for _ in $(seq 1 300); do
+  for w in $(xdotool search --onlyvisible --pid "$PA" 2>/dev/null); do
+    [ "$(geometry "$w")" = "317 132 626 409" ] && login="$w"
+  done
+  [ -n "$login" ] && break
+  sleep 0.1
+done
+check "after the check of a sound database the login window comes up" '[ -n "$login" ]'
+sleep 0.5
+check "the dead run's mark is gone, the new run's is there" 'wait_mark "$A" && [ "$(marks_in "$A")" != "$dead" ]'
+click $((317 + 582 + 22)) $((132 + 22))
+wait_exit "$PA"; code=$?
+check "and it closes normally (got $code), taking its mark" '[ "$code" = 0 ] && [ -z "$(marks_in "$A")" ]'
 
 # --- an unreachable database: the error box, and the login window all the same
 C="$(new_home)"

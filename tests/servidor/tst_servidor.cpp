@@ -1,5 +1,6 @@
 // The same data layer and data module, reaching a Firebird server by
 // "localhost:/path/CONTROLE.FDB" as an office shares one database.
+#include "support/danos.h"
 #include "support/testenv.h"
 
 #include "backup/operacoes.h"
@@ -274,6 +275,41 @@ private slots:
             QVERIFY(!f.texto().contains(qEnvironmentVariable("PRAVOLIN_TEST_SERVER_PASSWORD")));
         }
         QCOMPARE(serverFiles(), files);
+    }
+
+    // pravolin-cli verificar through the server: the whole database when the
+    // check has it to itself; beside another desktop at work, the program's
+    // tables and their indexes, which the server validates online.
+    void verificarNoServidor() {
+        Datamodule1->Base->close();
+        auto r = linhadecomando::executar({"verificar"});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("está íntegro: a verificação leu todas as páginas")), qPrintable(r.out));
+        testenv::SecondConnection other(database);
+        r = linhadecomando::executar({"verificar"});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("havia outras conexões abertas")), qPrintable(r.out));
+        other.transaction.rollback();
+        other.connection.close();
+    }
+
+    // A damaged copy, named in the settings: exit 1 and what is damaged.
+    void verificarUmBancoDanificadoNoServidor() {
+        const QString copia = serverFolder() + "/DANIFICADO.FDB";
+        QFile::remove(copia);
+        QVERIFY(QFile::copy(serverFolder() + "/CONTROLE.FDB", copia));
+        QVERIFY(QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+        const int recibos = danos::numeroDaTabela(database, QStringLiteral("RECIBOS"));
+        QCOMPARE(danos::danificar(copia, danos::kDados, recibos, danos::Parte::Conteudo, 2, 4), 4);
+        sandbox->writeIni({"CaminhoBD=localhost:" + copia, "UsuarioBD=" + qEnvironmentVariable("PRAVOLIN_TEST_SERVER_USER"),
+                           "SenhaBD=" + qEnvironmentVariable("PRAVOLIN_TEST_SERVER_PASSWORD")});
+        const auto r = linhadecomando::executar({"verificar"});
+        sandbox->writeIni({"CaminhoBD=" + database, "UsuarioBD=" + qEnvironmentVariable("PRAVOLIN_TEST_SERVER_USER"),
+                           "SenhaBD=" + qEnvironmentVariable("PRAVOLIN_TEST_SERVER_PASSWORD")});
+        QFile::remove(copia);
+        QVERIFY2(r.codigo == 1, qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(QStringLiteral("pravolin-cli: O banco de dados localhost:%1 está danificado: ").arg(copia)), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Restaure o backup mais recente")), qPrintable(r.err));
     }
 };
 

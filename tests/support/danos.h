@@ -7,6 +7,7 @@
 #include "support/testenv.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
@@ -56,6 +57,23 @@ inline int danificar(const QString& arquivo, int tipo, int tabela, Parte parte, 
     f.seek(0);
     f.write(banco);
     return feitas;
+}
+
+// A digest of every page but the header and the transaction pages, which
+// every attach writes (counters, the state of its transactions): equal
+// before and after, nothing in the database was changed or mended.
+inline QByteArray resumoDasPaginas(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray banco = f.readAll();
+    const int tamanho = tamanhoDaPagina(banco);
+    if (tamanho < 1024) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (qsizetype pagina = 0; (pagina + 1) * tamanho <= banco.size(); ++pagina) {
+        const int tipo = quint8(banco[pagina * tamanho]);
+        if (tipo != 1 && tipo != 3) h.addData(QByteArrayView(banco.constData() + pagina * tamanho, tamanho));
+    }
+    return h.result();
 }
 
 // The number the database gives the table.
