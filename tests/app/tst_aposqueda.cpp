@@ -12,6 +12,7 @@
 
 #include "app/aposqueda.h"
 #include "app/usuario.h"
+#include "backup/conferencia.h"
 #include "backup/operacoes.h"
 #include "data/datamodule.h"
 #include "data/settings.h"
@@ -104,7 +105,7 @@ private slots:
             << "registros" << "viva" << "hoje" << "nenhum" << "" << int(A::NadaAVerificar) << QStringList() << -1;
         QTest::newRow("danificado, o backup é restaurado")
             << "registros" << "caida" << "hoje" << "cli" << "Restaurar o backup" << int(A::Restaurado)
-            << QStringList{danificado, "CONTROLEHOJE.gbk", "Deseja restaurar o backup mais recente"} << 2000;
+            << QStringList{danificado, "CONTROLEHOJE.gbk", "Deseja restaurar o backup conferido mais recente"} << 2000;
         QTest::newRow("danificado, o usuário continua")
             << "registros" << "caida" << "hoje" << "cli" << "Continuar sem restaurar" << int(A::Danificado)
             << QStringList{danificado, "CONTROLEHOJE.gbk"} << -1;
@@ -139,14 +140,19 @@ private slots:
         acrescentarRecibos(banco, 2000);
         const backup::Banco configurado = backup::bancoConfigurado();
         if (backups == "dois") {
-            // Verified two days ago; newer ones, not verified, hold more receipts.
-            QFile::rename(backup::fazerBackup(configurado, hoje, {}), backup::arquivoDoDia(configurado, anteontem));
-            QVERIFY(QFile(backup::arquivoDoDia(configurado, anteontem) + QStringLiteral(".conferencia")).open(QIODevice::WriteOnly));
+            // Verified two days ago (with its check file); newer ones, without
+            // theirs, as an older version wrote them, hold more receipts.
+            const QString feito = backup::fazerBackup(configurado, hoje, {});
+            QVERIFY(QFile::rename(feito, backup::arquivoDoDia(configurado, anteontem)));
+            QVERIFY(QFile::rename(backup::nomeDaConferencia(feito), backup::nomeDaConferencia(backup::arquivoDoDia(configurado, anteontem))));
             acrescentarRecibos(banco, 5);
         }
         if (backups != "nenhum") {
             const QString arquivo = backup::fazerBackup(configurado, hoje, {});
-            backup::copiar(arquivo, backup::nomeDaCopia(backup::pastaDeBackup(), QStringLiteral("BKP"), hoje));
+            const QString copia = backup::nomeDaCopia(backup::pastaDeBackup(), QStringLiteral("BKP"), hoje);
+            backup::copiar(arquivo, copia);
+            if (backups == "dois")
+                for (const QString& f : {arquivo, copia}) QVERIFY(QFile::remove(backup::nomeDaConferencia(f)));
         }
         acrescentarRecibos(banco, 1);  // what only the damaged database holds
         const int numero = danos::numeroDaTabela(banco, QStringLiteral("RECIBOS"));
