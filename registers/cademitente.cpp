@@ -3,7 +3,7 @@
 #include "data/datamodule.h"
 #include "dialogs/mensagens.h"
 #include "registers/cadastro.h"
-#include "receipts/cpfcnpj.h"
+#include "rules/cpfcnpj.h"
 #include "registers/consultaemitente.h"
 #include "registers/imagem.h"
 #include "widgets/buttons.h"

@@ -2,7 +2,7 @@
 // pravolin-cli.
 #include "linhadecomando.h"
 
-#include "receipts/cpfcnpj.h"
+#include "rules/cpfcnpj.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 #include "linhadecomando.h"
 #include "support/dialogs.h"
 
-#include "receipts/extens.h"
+#include "rules/extens.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 #include "support/testenv.h"
 
 #include "db/query.h"
-#include "receipts/extens.h"
+#include "rules/extens.h"
 #include "receipts/linhadecomando.h"
 #include "reporting/reporttemplate.h"
 #include "widgets/fonts.h"

@@ -1,4 +1,4 @@
-#include "receipts/cpfcnpj.h"
+#include "rules/cpfcnpj.h"
 
 #include <QList>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "receipts/extens.h"
+#include "rules/extens.h"
 
 #include "platform/messages.h"
 
