@@ -438,7 +438,6 @@ int main(int argc, char** argv) {
     app::Application application(argc, argv);
     app::prepareApplication(app::FontFiles::WithTheOtherWindows);
     QTEST_SET_MAIN_SOURCE_PATH
-    TestLogin test;
-    return QTest::qExec(&test, argc, argv);
+    return testenv::runTests<TestLogin>(argc, argv);
 }
 #include "tst_login.moc"

@@ -5,6 +5,7 @@
 
 #include "app/primeirouso.h"
 #include "data/settings.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrimeiroUso)
+PRAVOLIN_GUILESS_TEST_MAIN(TestPrimeiroUso)
 #include "tst_primeirouso.moc"

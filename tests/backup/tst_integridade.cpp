@@ -8,6 +8,7 @@
 #include "backup/conferencia.h"
 #include "backup/operacoes.h"
 #include "db/services.h"
+#include "support/testmain.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIntegridade)
+PRAVOLIN_GUILESS_TEST_MAIN(TestIntegridade)
 #include "tst_integridade.moc"

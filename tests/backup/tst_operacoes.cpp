@@ -9,6 +9,7 @@
 #include "db/error.h"
 #include "db/firebird.h"
 #include "db/services.h"
+#include "support/testmain.h"
 
 #include <QRegularExpression>
 
@@ -289,5 +290,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOperacoes)
+PRAVOLIN_GUILESS_TEST_MAIN(TestOperacoes)
 #include "tst_operacoes.moc"

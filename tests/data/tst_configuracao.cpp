@@ -8,6 +8,7 @@
 #include "db/error.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConfiguracao)
+PRAVOLIN_GUILESS_TEST_MAIN(TestConfiguracao)
 #include "tst_configuracao.moc"

@@ -10,6 +10,7 @@
 #include "receipts/consultarec.h"
 #include "receipts/recibo.h"
 #include "widgets/textbox.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIndices)
+PRAVOLIN_TEST_MAIN(TestIndices)
 #include "tst_indices.moc"

@@ -11,6 +11,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "db/services.h"
+#include "support/testmain.h"
 
 #include <ibase.h>
 
@@ -221,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBancoDanificado)
+PRAVOLIN_GUILESS_TEST_MAIN(TestBancoDanificado)
 #include "tst_bancodanificado.moc"

@@ -10,6 +10,7 @@
 #include "data/datamodule.h"
 #include "data/schema.h"
 #include "db/error.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConcorrencia)
+PRAVOLIN_GUILESS_TEST_MAIN(TestConcorrencia)
 #include "tst_concorrencia.moc"

@@ -11,6 +11,7 @@
 #include "db/error.h"
 #include "db/firebird.h"
 #include "db/query.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -122,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConexaoAntecipada)
+PRAVOLIN_GUILESS_TEST_MAIN(TestConexaoAntecipada)
 #include "tst_conexaoantecipada.moc"

@@ -7,6 +7,7 @@
 
 #include "data/datamodule.h"
 #include "db/error.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -796,5 +797,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDados)
+PRAVOLIN_GUILESS_TEST_MAIN(TestDados)
 #include "tst_dados.moc"

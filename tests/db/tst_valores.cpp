@@ -10,6 +10,7 @@
 #include "db/namedparams.h"
 #include "db/text1252.h"
 #include "platform/userlocale.h"
+#include "support/testmain.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryFile>
@@ -655,5 +656,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestValores)
+PRAVOLIN_GUILESS_TEST_MAIN(TestValores)
 #include "tst_valores.moc"

@@ -2,6 +2,7 @@
 // name, that every running copy of a name ends, others do not, and that a
 // process ending its own name ends itself last with exit code 0.
 #include "platform/processes.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProcessos)
+PRAVOLIN_GUILESS_TEST_MAIN(TestProcessos)
 #include "tst_processos.moc"

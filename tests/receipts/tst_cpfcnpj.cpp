@@ -3,6 +3,7 @@
 #include "linhadecomando.h"
 
 #include "rules/cpfcnpj.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -69,5 +70,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCpfCnpj)
+PRAVOLIN_GUILESS_TEST_MAIN(TestCpfCnpj)
 #include "tst_cpfcnpj.moc"

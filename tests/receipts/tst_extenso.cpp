@@ -5,6 +5,7 @@
 #include "support/dialogs.h"
 
 #include "rules/extens.h"
+#include "support/testmain.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -309,5 +310,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExtenso)
+PRAVOLIN_TEST_MAIN(TestExtenso)
 #include "tst_extenso.moc"

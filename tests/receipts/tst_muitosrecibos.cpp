@@ -11,6 +11,7 @@
 #include "widgets/dbedit.h"
 #include "widgets/prefixsearch.h"
 #include "widgets/textbox.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMuitosRecibos)
+PRAVOLIN_TEST_MAIN(TestMuitosRecibos)
 #include "tst_muitosrecibos.moc"

@@ -6,6 +6,7 @@
 #include "exports.h"
 #include "preparedfile.h"
 #include "templateloader.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -84,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDanificados)
+PRAVOLIN_TEST_MAIN(TstDanificados)
 #include "tst_danificados.moc"

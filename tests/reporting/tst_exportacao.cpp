@@ -2,6 +2,7 @@
 #include "exports.h"
 #include "mesmaspaginas.h"
 #include "preparedfile.h"
+#include "support/testmain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -647,5 +648,5 @@ void TstExportacao::preparedFileRefusals()
     QCOMPARE(error, message.arg(file));
 }
 
-QTEST_MAIN(TstExportacao)
+PRAVOLIN_TEST_MAIN(TstExportacao)
 #include "tst_exportacao.moc"

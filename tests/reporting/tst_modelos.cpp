@@ -9,6 +9,7 @@
 #include "data/settings.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 #include <cmath>
@@ -364,5 +365,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelos)
+PRAVOLIN_TEST_MAIN(TestModelos)
 #include "tst_modelos.moc"

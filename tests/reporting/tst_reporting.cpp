@@ -4,6 +4,7 @@
 #include "reportengine.h"
 #include "templateloader.h"
 #include "tst_reporting.h"
+#include "support/testmain.h"
 
 #include <QPainter>
 #include <QProcess>
@@ -898,4 +899,4 @@ void TstReporting::streamedPdfIsTheExportedPdf()
     QVERIFY(out.contains(QStringLiteral("Título")));
 }
 
-QTEST_MAIN(TstReporting)
+PRAVOLIN_TEST_MAIN(TstReporting)

@@ -12,6 +12,7 @@
 #include "reports/periodo.h"
 #include "reports/planilha.h"
 #include "widgets/buttons.h"
+#include "support/testmain.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -296,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlanilha)
+PRAVOLIN_TEST_MAIN(TestPlanilha)
 #include "tst_planilha.moc"

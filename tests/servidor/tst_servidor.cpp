@@ -9,6 +9,7 @@
 #include "db/census.h"
 #include "db/error.h"
 #include "receipts/linhadecomando.h"
+#include "support/testmain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -313,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServidor)
+PRAVOLIN_GUILESS_TEST_MAIN(TestServidor)
 #include "tst_servidor.moc"

@@ -6,6 +6,7 @@
 #include "dialogs/mensagens.h"
 #include "widgets/buttons.h"
 #include "platform/encerrar.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,13 +20,12 @@
 
 // The test program's main: the program's own application object (errors of a
 // step go to the default error box) with its fonts, locale and translations.
-#define PRAVOLIN_GUI_TEST_MAIN(TestClass)              \
-    int main(int argc, char** argv) {                  \
-        app::Application application(argc, argv);      \
-        app::prepareApplication();                     \
-        QTEST_SET_MAIN_SOURCE_PATH                     \
-        TestClass test;                                \
-        return QTest::qExec(&test, argc, argv);        \
+#define PRAVOLIN_GUI_TEST_MAIN(TestClass)                    \
+    int main(int argc, char** argv) {                        \
+        app::Application application(argc, argv);            \
+        app::prepareApplication();                           \
+        QTEST_SET_MAIN_SOURCE_PATH                           \
+        return testenv::runTests<TestClass>(argc, argv);     \
     }
 
 namespace testenv {

@@ -2,6 +2,7 @@
 // exit codes, and every refusal leaving the database as it was.
 #include "backup/apoio.h"
 #include "receipts/linhadecomando.h"
+#include "support/testmain.h"
 
 #include <QRegularExpression>
 
@@ -254,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackupCli)
+PRAVOLIN_GUILESS_TEST_MAIN(TestBackupCli)
 #include "tst_backupcli.moc"

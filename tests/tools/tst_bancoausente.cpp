@@ -5,6 +5,7 @@
 // the database says which file holds the data and how to put it back, never
 // to create a new database, and touches nothing.
 #include "support/testenv.h"
+#include "support/testmain.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBancoAusente)
+PRAVOLIN_GUILESS_TEST_MAIN(TestBancoAusente)
 #include "tst_bancoausente.moc"

@@ -4,6 +4,7 @@
 
 #include "data/datamodule.h"
 #include "db/query.h"
+#include "support/testmain.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -250,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCriarBanco)
+PRAVOLIN_GUILESS_TEST_MAIN(TestCriarBanco)
 #include "tst_criarbanco.moc"

@@ -7,6 +7,7 @@
 #include "backup/apoio.h"
 #include "receipts/linhadecomando.h"
 #include "support/danos.h"
+#include "support/testmain.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -90,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFimLimpo)
+PRAVOLIN_GUILESS_TEST_MAIN(TestFimLimpo)
 #include "tst_fimlimpo.moc"

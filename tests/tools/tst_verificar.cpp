@@ -5,6 +5,7 @@
 #include "backup/apoio.h"
 #include "receipts/linhadecomando.h"
 #include "support/danos.h"
+#include "support/testmain.h"
 
 using linhadecomando::executar;
 
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVerificar)
+PRAVOLIN_GUILESS_TEST_MAIN(TestVerificar)
 #include "tst_verificar.moc"
