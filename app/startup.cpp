@@ -18,6 +18,7 @@
 #include "registers/consultaemitente.h"
 #include "registers/imagem.h"
 #include "reports/abrerecibos.h"
+#include "widgets/focushighlighter.h"
 #include "widgets/fonts.h"
 #include "widgets/mainform.h"
 #include "widgets/step.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTimer>
+#include <QHash>
 #include <QTranslator>
 
 #include <cstdio>
@@ -49,9 +51,43 @@ void prepareApplication(FontFiles files) {
     if (files == FontFiles::Now) widgets::installFonts();
     else widgets::installFontSubstitutes();
     platform::applyUserLocale();
+    widgets::applyDisabledBoxLook();
+    installQtTranslations();
+}
+
+namespace {
+
+// Texts of Qt's file dialogs that Qt's Portuguese translation lacks (the
+// kind of each file in the dialog's list).
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/, int /*n*/) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const QHash<QByteArray, QString> texts = {
+            {"Drive", QStringLiteral("Unidade")},       {"Folder", QStringLiteral("Pasta")},
+            {"File Folder", QStringLiteral("Pasta")},   {"Alias", QStringLiteral("Atalho")},
+            {"Shortcut", QStringLiteral("Atalho")},     {"File", QStringLiteral("Arquivo")},
+            {"%1 File", QStringLiteral("Arquivo %1")},  {"Unknown", QStringLiteral("Desconhecido")},
+        };
+        return texts.value(QByteArray(source));
+    }
+};
+
+}  // namespace
+
+void installQtTranslations() {
+    // The program speaks Portuguese whatever the system's language: Qt's
+    // own dialogs in the user's Portuguese when Qt has it, else Brazil's.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto* translator = new QTranslator(qApp);
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
+        translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
         QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+    QCoreApplication::installTranslator(new MissingQtTexts(qApp));
 }
 
 template <typename T>

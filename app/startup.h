@@ -18,6 +18,9 @@ public:
 // window: createInstances and showLoginFirst load them before those windows.
 enum class FontFiles { Now, WithTheOtherWindows };
 void prepareApplication(FontFiles files = FontFiles::Now);
+// Qt's translation for the user's Portuguese, else Brazil's, and the texts
+// of Qt's file dialogs that translation lacks (part of prepareApplication).
+void installQtTranslations();
 // Creates the data module and every window, once each and hidden, in their
 // fixed order; the login window, created first, is the main form.
 void createInstances();

@@ -826,7 +826,9 @@ QVariant Query::readValue(int index) {
 void Query::writeValue(int index, const QVariant& value) {
     ensureEditing();
     const FieldInfo& f = fields_.at(size_t(index));
-    QVariant v = normalise(f, value);
+    FieldInfo named = f;  // a refusal names the column as the user knows it
+    named.name = caption(index);
+    QVariant v = normalise(named, value);
     if (v.typeId() == QMetaType::QString && f.type != FieldType::TextBlob) encode1252(v.toString());  // refuses what the database cannot hold
     QVariant& slot = rows_[size_t(current_)][size_t(index)];
     if (slot == v && slot.isValid() == v.isValid()) return;

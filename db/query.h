@@ -140,6 +140,8 @@ public:
     // the column's name when none is given. A secret column's values are
     // never shown, only whether it changed.
     void setFieldCaption(const QString& field, const QString& caption) { captions_.insert(field.toUpper(), caption); }
+    // The name the user knows a column by (its box's label), else its name.
+    QString caption(int column) const;
     void setSecretField(const QString& field) { secrets_.insert(field.toUpper()); }
     // For a result walked once from first to last (a report's rows): the rows
     // already passed are let go, so a large result does not stay in memory.
@@ -237,7 +239,6 @@ private:
     bool sameStored(int column, QVariant a, QVariant b);
     QVariant blobBytes(QVariant& slot);
     QString shownValue(int column, const QVariant& value);
-    QString caption(int column) const;
     void setFromCursorRow(int index);
 
     QPointer<Connection> connection_;

@@ -70,6 +70,11 @@ TMensagem::TMensagem(const Design& d)
         FlatButton2 = dialogButton(QStringLiteral("Não"), FlatPanel1, QPoint(280, 152));
         FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
         widgets::onClick(FlatButton2, this, [this] { FlatButton2Click(); });
+        // Enter alone answers nothing; Tab reaches the answers for the keyboard.
+        FlatButton1->setTabStop(true);
+        FlatButton2->setTabStop(true);
+        setTabOrder(FlatButton1, FlatButton2);
+        setFocusPolicy(Qt::ClickFocus);
     }
     FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
     widgets::onClick(FlatButton1, this, [this] { FlatButton1Click(); });
@@ -84,6 +89,9 @@ void TMensagem::showEvent(QShowEvent* event) {
     // and above the middle of an even-sized area).
     if (area.isValid()) move(area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2));
     Form::showEvent(event);
+    // A question opens with no answer chosen: the window itself holds the
+    // focus, so that Enter answers nothing until Tab reaches an answer.
+    if (FlatButton2) setFocus(Qt::OtherFocusReason);
 }
 
 void TMensagem::keyPressEvent(QKeyEvent* event) {

@@ -168,7 +168,7 @@ TFRrecibo::TFRrecibo()
     onClick(Image3, this, [this] { Image3Click(); });
     DBtipo->onChange = [this] { legenda(); };
     DBtipo->onExit = [this] { legenda(); };
-    DBemitente->onKeyUp = [this](QKeyEvent*) { DBemitenteKeyUp(); };
+    DBemitente->onKeyUp = [this](QKeyEvent* key) { DBemitenteKeyUp(key); };
     DBcpfcnpjemitente->onExit = [this] { DBcpfcnpjemitenteExit(); };
     DBdata->onExit = [this] { DBdataExit(); };
     DBvalor->onExit = [this] { DBvalorExit(); };
@@ -263,7 +263,15 @@ void TFRrecibo::BTalterarClick() {
 
 void TFRrecibo::BTsalvarClick() {
     db::Query* r = Datamodule1->Recibos;
+    // A receipt without its issuer is seldom meant; printing it would warn only later.
+    if (r->fieldByName(QStringLiteral("CLIENTE")).asString().trimmed().isEmpty() &&
+        !platform::askYesNo(QStringLiteral("O recibo está sem emitente. Gravar assim mesmo?")))
+        return;
     r->edit();
+    // The amount in words follows the value typed even when the value box
+    // was not left (the toolbar takes no focus; Ctrl+S saves from the box).
+    DBvalor->updateRecord();
+    DBvalorExit();
     r->post();
     r->applyUpdates();
     Datamodule1->Tra->commitRetaining();
@@ -285,7 +293,8 @@ void TFRrecibo::BTcancelarClick() {
 void TFRrecibo::BTexcluirClick() { FRmensagem10->showModal(); }
 void TFRrecibo::BTconsultarClick() { FRconsultarec->showModal(); }
 
-void TFRrecibo::DBemitenteKeyUp() {
+void TFRrecibo::DBemitenteKeyUp(const QKeyEvent* key) {
+    if (!widgets::typesText(key)) return;
     Query1->close();
     Query1->clearSql();
     if (DBEdit1->text().isEmpty()) return;  // a new receipt, not saved yet

@@ -4,6 +4,7 @@
 #include <QList>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 namespace db {
 class Query;
@@ -78,7 +79,7 @@ protected:
     void FormActivate() override { legenda(); }
 
 private:
-    void DBemitenteKeyUp();
+    void DBemitenteKeyUp(const QKeyEvent* key);
     void DBcpfcnpjemitenteExit();
     void DBdataExit();
     void DBvalorExit();

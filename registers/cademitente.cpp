@@ -18,6 +18,7 @@
 #include "widgets/step.h"
 
 #include <QLabel>
+#include <QShortcut>
 
 TFRcademitente* FRcademitente = nullptr;
 
@@ -73,6 +74,13 @@ TFRcademitente::TFRcademitente()
 
     // Issuers keep their receipts' printed data: "Excluir Cadastro" deletes nothing.
     connect(BTconsultar, &ClickableArea::doubleClicked, this, [this] { runStep([this] { BTconsultarDblClick(); }); });
+    // Its key opens the lookup as the double click does.
+    if (QShortcut* f3 = toolbar().shortcut(BTconsultar)) {
+        disconnect(f3, nullptr, nullptr, nullptr);
+        connect(f3, &QShortcut::activated, this, [this] {
+            if (BTconsultar->isVisible()) runStep([this] { BTconsultarDblClick(); });
+        });
+    }
     onClick(FlatSpeedButton1, this, [this] { FlatSpeedButton1Click(); });
     DBEdit3->onExit = [this] { DBEdit3Exit(); };
     followQuery(dm->Emitente);

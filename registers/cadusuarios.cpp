@@ -24,10 +24,11 @@ namespace {
 const QColor kGreyText(128, 128, 128);
 
 // Grey text; the box with the focus silver, with black text and a red border.
+// A disabled box has the program's disabled look.
 const QString kBoxLook = QStringLiteral(
     "QLineEdit { color: #808080; background: white; border: 1px solid #a0a0a0; }"
-    "QLineEdit:disabled { background: #f0f0f0; }"
-    "QLineEdit:focus { color: black; background: silver; border: 1px solid red; }");
+    "QLineEdit:disabled { color: %1; background: %2; }"
+    "QLineEdit:focus { color: black; background: silver; border: 1px solid red; }").arg(kDisabledBoxText.name(), kDisabledBox.name());
 
 PanelButton* botao(QWidget* bar, const char* name, const QString& caption, const QString& glyph, int left) {
     auto* b = new PanelButton(caption, bar);

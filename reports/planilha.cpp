@@ -72,9 +72,15 @@ QList<Coluna> colunas(const reporting::Template& layout) {
         ++vezes[coluna.titulo];
     }
     // The printed report may title two columns alike ("Emitente" above the
-    // other party and above the issuer); a spreadsheet's titles must differ.
+    // other party and above the issuer); a spreadsheet's titles must differ
+    // and say what each column holds.
+    static const QHash<QString, QString> oQueGuarda = {
+        {QStringLiteral("EMITENTE"), QStringLiteral("Cliente/Fornecedor")},
+        {QStringLiteral("CLIENTE"), QStringLiteral("Emitente")},
+    };
     for (Coluna& c : out)
-        if (vezes.value(c.titulo) > 1) c.titulo += QStringLiteral(" (%1)").arg(c.campo);
+        if (vezes.value(c.titulo) > 1)
+            c.titulo = oQueGuarda.value(c.campo.toUpper(), c.titulo + QStringLiteral(" (%1)").arg(c.campo));
     return out;
 }
 

@@ -22,6 +22,10 @@ ClickableArea::ClickableArea(QWidget* parent) : QWidget(parent) {
 
 void ClickableArea::setTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
 
+void ClickableArea::click() {
+    if (isVisible() && isEnabled()) emit clicked();
+}
+
 QFont ClickableArea::captionFont() const { return fittingFont(font(), caption(), contentsRect().width()); }
 
 // A caption stays this far from the edges of its button.
@@ -167,6 +171,30 @@ void FlatButton::paintEvent(QPaintEvent*) {
     } else {
         p.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, caption_);
     }
+    if (hasFocus()) {
+        p.setPen(QPen(text_, 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+}
+
+void FlatButton::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    ClickableArea::keyPressEvent(event);
+}
+
+void FlatButton::focusInEvent(QFocusEvent* event) {
+    ClickableArea::focusInEvent(event);
+    update();
+}
+
+void FlatButton::focusOutEvent(QFocusEvent* event) {
+    ClickableArea::focusOutEvent(event);
+    update();
 }
 
 Shape::Shape(const QColor& color, QWidget* parent) : QWidget(parent) {

@@ -21,6 +21,9 @@ public:
     // (fittingFont). A picture has no caption.
     virtual QString caption() const { return {}; }
     QFont captionFont() const;
+    // What a click does, from the keyboard: nothing while the area is
+    // hidden or disabled.
+    void click();
 
 signals:
     void clicked();
@@ -107,6 +110,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A button that takes the focus (a question's answers, reached by Tab)
+    // answers Space and Enter as a click, and shows the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString caption_;

@@ -14,5 +14,9 @@ inline const QColor kLoginBlue(0, 128, 255);
 inline const QColor kDialogGrey(85, 85, 85);
 inline const QColor kWindowGrey(245, 245, 245);
 inline const QColor kSilver(192, 192, 192);
+// A box that cannot be typed into: grey, its text dark enough to read
+// (7:1 against the grey).
+inline const QColor kDisabledBox(217, 217, 217);
+inline const QColor kDisabledBoxText(64, 64, 64);
 
 }  // namespace widgets

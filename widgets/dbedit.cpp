@@ -1,5 +1,6 @@
 #include "widgets/dbedit.h"
 
+#include "db/error.h"
 #include "db/query.h"
 #include "widgets/step.h"
 
@@ -58,6 +59,9 @@ void DBEdit::updateRecord() {
     db::Query* q = query();
     if (!link_->active()) return;
     if (!q->isEditing()) q->edit();
+    if (!mask_.isComplete(displayText()))
+        throw db::Error(QStringLiteral("O campo %1 está incompleto (%2). Preencha todos os dígitos ou deixe-o em branco.")
+                            .arg(q->caption(q->fieldIndex(link_->field())), displayText()));
     const QString value = mask_.isEmpty() ? text() : mask_.valueOf(displayText());
     q->fieldByName(link_->field()).setAsString(value);
     modified_ = false;

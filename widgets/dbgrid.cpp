@@ -150,7 +150,20 @@ void DBGrid::fitTypedColumns() {
     for (int i = 0; i < columns_.size(); ++i) {
         const int field = q->fieldIndex(columns_[i].field);
         if (field < 0) continue;
-        const QString widest = widestValue(q->fieldInfo(field));
+        QString widest = widestValue(q->fieldInfo(field));
+        // A column without a width of its own is as wide as the widest of
+        // the rows read so far (the first page: a large table is not read
+        // for it); it only ever widens.
+        if (widest.isEmpty() && columns_[i].width <= 0) {
+            int widestWidth = 0;
+            for (int row = 0; row < model_->rowCount(); ++row) {
+                const QString text = QueryModel::displayText(q, row, field);
+                if (const int w = widthFor(text); w > widestWidth) {
+                    widestWidth = w;
+                    widest = text;
+                }
+            }
+        }
         if (!widest.isEmpty() && columnWidth(i) < widthFor(widest)) setColumnWidth(i, widthFor(widest));
     }
 }

@@ -68,7 +68,8 @@ protected:
 private:
     void followQuery();
     // Widens the columns of dates and amounts that are narrower than their
-    // widest value, once the query's columns are known.
+    // widest value, once the query's columns are known, and the columns
+    // without a width of their own to the widest text of the rows read.
     void fitTypedColumns();
 
     QueryModel* model_ = nullptr;

@@ -8,6 +8,9 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include <utility>
 
 namespace widgets {
 
@@ -15,7 +18,11 @@ DBLookupCombo::DBLookupCombo(QWidget* parent) : QComboBox(parent), link_(new Fie
     connect(link_, &FieldLink::changed, this, &DBLookupCombo::showValue);
     setEditable(false);
     setMaxVisibleItems(8);
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { runStep([this, index] { choose(index); }); });
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        const bool inTheOpenList = std::exchange(popupJustClosed_, false);
+        runStep([this, index] { choose(index); });
+        if (inTheOpenList) leave();
+    });
 }
 
 db::Query* DBLookupCombo::query() const { return link_->query(); }
@@ -105,9 +112,29 @@ void DBLookupCombo::keyPressEvent(QKeyEvent* event) {
     QComboBox::keyPressEvent(event);
 }
 
+void DBLookupCombo::showPopup() {
+    popupOpen_ = true;  // before the focus goes to the open list
+    QComboBox::showPopup();
+}
+
+// A choice in the open list closes it first, then reports the choice at once.
+void DBLookupCombo::hidePopup() {
+    QComboBox::hidePopup();
+    popupOpen_ = false;
+    popupJustClosed_ = true;
+    QTimer::singleShot(0, this, [this] { popupJustClosed_ = false; });
+}
+
+void DBLookupCombo::leave() {
+    if (!onExit || leaving_) return;
+    leaving_ = true;
+    runStep(onExit);
+    leaving_ = false;
+}
+
 void DBLookupCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (onExit && isExit(this, event->reason())) runStep(onExit);
+    if (!popupOpen_ && isExit(this, event->reason())) leave();
 }
 
 }  // namespace widgets

@@ -32,18 +32,25 @@ public:
     void setKeyValue(const QString& value);
 
     std::function<void()> onChange;                 // the value changed by the user
-    std::function<void()> onExit;                   // the focus left the list
+    // The focus left the list, or a choice was made in its open list (the
+    // click that chooses leaves the focus in the list, and the box the exit
+    // step would open may be the one the user clicks next). The focus that
+    // goes to the open list is no exit.
+    std::function<void()> onExit;
     std::function<void(QKeyEvent*)> onKeyDown;      // before the key's own effect
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void showPopup() override;
+    void hidePopup() override;
 
 private:
     void reloadItems();
     void showValue();
     void choose(int index);
+    void leave();
     db::Query* query() const;
     db::Query* listQuery() const;
 
@@ -54,6 +61,9 @@ private:
     QStringList keys_;
     bool loading_ = false;
     bool stale_ = false;  // the list query changed while the list was hidden
+    bool popupOpen_ = false;
+    bool popupJustClosed_ = false;  // a choice made now was made in the open list
+    bool leaving_ = false;          // the exit step runs (it may move the focus)
 };
 
 }  // namespace widgets

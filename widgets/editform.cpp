@@ -5,16 +5,28 @@
 #include "widgets/headerbar.h"
 #include "widgets/step.h"
 
+#include <QShortcut>
+
 namespace widgets {
 
 EditForm::EditForm(const QString& name, const QRect& clientArea, const Bar& bar, const Hints& hints)
     : Form(name, clientArea), barra_(addBottomBar(bar.height), bar.buttonSize, 48, 8, (bar.height - bar.buttonSize.height()) / 2) {
-    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), hints.novo);
-    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), hints.alterar);
-    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), hints.excluir);
-    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), hints.consultar);
-    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), hints.salvar);
-    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), hints.cancelar);
+    // The same keys in every editing window; Esc cancels an edit, or closes
+    // the window while browsing.
+    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), hints.novo, Qt::Key_Insert, QStringLiteral("Insert"));
+    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), hints.alterar, Qt::Key_F2, QStringLiteral("F2"));
+    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), hints.excluir, Qt::CTRL | Qt::Key_Delete,
+                           QStringLiteral("Ctrl+Delete"));
+    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), hints.consultar, Qt::Key_F3, QStringLiteral("F3"));
+    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), hints.salvar, Qt::CTRL | Qt::Key_S, QStringLiteral("Ctrl+S"));
+    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), hints.cancelar, {}, {});
+    BTcancelar->setToolTip(QStringLiteral("%1 (Esc)").arg(hints.cancelar));
+    auto* esc = new QShortcut(Qt::Key_Escape, this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (BTcancelar->isVisible()) BTcancelar->click();
+        else runStep([this] { BTfecharClick(); });
+    });
     onClick(BTnovo, this, [this] { BTnovoClick(); });
     onClick(BTalterar, this, [this] { BTalterarClick(); });
     onClick(BTexcluir, this, [this] { BTexcluirClick(); });

@@ -67,6 +67,9 @@ protected:
     void followQuery(db::Query* query);
 
     QList<QWidget*> caixas_;
+    // The toolbar, for a window whose button does on a key what it does on
+    // another gesture than the click.
+    Toolbar& toolbar() { return barra_; }
 
 private:
     Toolbar barra_;

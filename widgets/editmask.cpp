@@ -68,6 +68,18 @@ QString EditMask::valueOf(const QString& displayed) const {
     return whole.trimmed();
 }
 
+bool EditMask::isComplete(const QString& displayed) const {
+    if (valueOf(displayed).isEmpty()) return true;
+    const auto pos = positions(pattern);
+    for (int i = 0; i < pos.size(); ++i) {
+        const auto& [typed, c] = pos[i];
+        if (!typed || !QStringLiteral("0LAC").contains(c)) continue;
+        const QChar shown = i < displayed.size() ? displayed.at(i) : QChar(' ');
+        if (shown == blank || shown == ' ') return false;
+    }
+    return true;
+}
+
 QString EditMask::textOf(const QString& value) const {
     if (isEmpty() || saveLiterals || value.isEmpty()) return value;
     QString out;

@@ -18,6 +18,9 @@ struct EditMask {
     // empty when nothing was typed, only the typed characters when literals
     // are not stored.
     QString valueOf(const QString& displayed) const;
+    // Whether the displayed text may be stored: nothing typed, or every
+    // required place ("0", "L", "A", "C") typed.
+    bool isComplete(const QString& displayed) const;
     // The text to show for a stored value (a value stored without its
     // literals is laid into the mask).
     QString textOf(const QString& value) const;

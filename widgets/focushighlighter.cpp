@@ -1,5 +1,7 @@
 #include "widgets/focushighlighter.h"
 
+#include "widgets/colors.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -23,14 +25,17 @@ public:
         auto it = windows.find(w->window());
         if (it == windows.end()) return false;
         const bool in = event->type() == QEvent::FocusIn;
+        // The colours of an enabled box only: a disabled one keeps the disabled look.
         QPalette p = w->palette();
-        if (in) {
-            if (!w->property("pravolinBase").isValid()) w->setProperty("pravolinBase", p.color(QPalette::Base));
-            p.setColor(QPalette::Base, *it);
-            p.setColor(QPalette::Button, *it);
-        } else if (w->property("pravolinBase").isValid()) {
-            p.setColor(QPalette::Base, w->property("pravolinBase").value<QColor>());
-            p.setColor(QPalette::Button, QApplication::palette().color(QPalette::Button));
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            if (in) {
+                if (!w->property("pravolinBase").isValid()) w->setProperty("pravolinBase", p.color(QPalette::Active, QPalette::Base));
+                p.setColor(group, QPalette::Base, *it);
+                p.setColor(group, QPalette::Button, *it);
+            } else if (w->property("pravolinBase").isValid()) {
+                p.setColor(group, QPalette::Base, w->property("pravolinBase").value<QColor>());
+                p.setColor(group, QPalette::Button, QApplication::palette().color(group, QPalette::Button));
+            }
         }
         w->setPalette(p);
         return false;
@@ -48,6 +53,14 @@ Highlighter* highlighter() {
 }
 
 }  // namespace
+
+void applyDisabledBoxLook() {
+    QPalette p = QApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button}) p.setColor(QPalette::Disabled, role, kDisabledBox);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(QPalette::Disabled, role, kDisabledBoxText);
+    QApplication::setPalette(p);
+}
 
 void highlightFocus(QWidget* window, const QColor& color) {
     Highlighter* h = highlighter();

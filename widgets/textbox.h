@@ -1,6 +1,8 @@
 #pragma once
 #include <QLineEdit>
 
+class QKeyEvent;
+
 #include <functional>
 
 namespace widgets {
@@ -12,6 +14,12 @@ enum class CharCase { Normal, Upper, Lower };
 // not, nor does the box being disabled under the focus (a window going back
 // to browse mode), which is the window's doing, not the user's.
 bool isExit(const QWidget* box, Qt::FocusReason reason);
+
+// Whether a key typed text forward: a printable character without Ctrl, Alt
+// or Meta. A completing box completes only after such a key; after a
+// deletion, a cut, a selection or a move it leaves the text as the user made
+// it, or a name that begins another could never be typed.
+bool typesText(const QKeyEvent* key);
 
 // A plain text box: converts typed letters to upper or lower case and runs
 // its exit step when the focus moves to another control.

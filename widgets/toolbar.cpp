@@ -2,6 +2,8 @@
 
 #include "widgets/buttons.h"
 
+#include <QShortcut>
+
 namespace widgets {
 
 void flipVisible(const QList<QWidget*>& widgets) {
@@ -15,9 +17,16 @@ void flipEnabled(const QList<QWidget*>& widgets) {
 Toolbar::Toolbar(QWidget* bar, QSize buttonSize, int step, int rightMargin, int top)
     : bar_(bar), buttonSize_(buttonSize), step_(step), rightMargin_(rightMargin), top_(top) {}
 
-PictureButton* Toolbar::add(const char* name, const QString& picture, const QString& hint) {
-    auto* b = new PictureButton(picture, hint, bar_);
+PictureButton* Toolbar::add(const char* name, const QString& picture, const QString& hint, const QKeySequence& key,
+                            const QString& keyName) {
+    auto* b = new PictureButton(picture, key.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, keyName), bar_);
     b->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) {
+        auto* shortcut = new QShortcut(key, bar_->window());
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, b, &PictureButton::click);
+        shortcuts_.insert(b, shortcut);
+    }
     buttons_ << b;
     arrange();
     return b;

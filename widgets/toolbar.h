@@ -3,9 +3,12 @@
 // registers) and their two modes. Browse and edit mode are kept in no
 // variable: they are what the buttons and boxes show, and a window's
 // `restaura` inverts them.
+#include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QSize>
 
+class QShortcut;
 class QWidget;
 
 namespace widgets {
@@ -24,8 +27,13 @@ class Toolbar {
 public:
     Toolbar(QWidget* bar, QSize buttonSize, int step, int rightMargin, int top);
 
-    PictureButton* add(const char* name, const QString& picture, const QString& hint);
+    // A button with its hint; with a key, the key clicks it anywhere in the
+    // window while it is shown, and the hint names the key after the text.
+    PictureButton* add(const char* name, const QString& picture, const QString& hint, const QKeySequence& key = {},
+                       const QString& keyName = {});
     QList<QWidget*> buttons() const { return buttons_; }
+    // The key's shortcut of a button added with a key, else null.
+    QShortcut* shortcut(const QWidget* button) const { return shortcuts_.value(button); }
     // Shows these buttons and hides the others.
     void showOnly(const QList<QWidget*>& shown);
     // Inverts the visibility of every button.
@@ -40,6 +48,7 @@ private:
     int rightMargin_;
     int top_;
     QList<QWidget*> buttons_;
+    QHash<const QWidget*, QShortcut*> shortcuts_;
 };
 
 }  // namespace widgets

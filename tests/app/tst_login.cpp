@@ -435,9 +435,13 @@ private slots:
 
 // Prepared as the program prepares itself.
 int main(int argc, char** argv) {
-    app::Application application(argc, argv);
-    app::prepareApplication(app::FontFiles::WithTheOtherWindows);
-    QTEST_SET_MAIN_SOURCE_PATH
-    return testenv::runTests<TestLogin>(argc, argv);
+    int code = 0;
+    {
+        app::Application application(argc, argv);
+        app::prepareApplication(app::FontFiles::WithTheOtherWindows);
+        QTEST_SET_MAIN_SOURCE_PATH
+        code = testenv::runTests<TestLogin>(argc, argv);
+    }
+    return db::fb::endProcess(code);
 }
 #include "tst_login.moc"

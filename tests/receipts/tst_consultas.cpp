@@ -82,6 +82,27 @@ struct Visto {
     bool closed = false;
 };
 
+// The cells of these columns whose text does not fit the column as the
+// grid lays it out; every cell's text is added to `cells`.
+QStringList cortadas(widgets::DBGrid* grid, const QList<int>& columns, QStringList* cells) {
+    QStringList cut;
+    QAbstractItemModel* model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column : columns) {
+            const QModelIndex index = model->index(row, column);
+            if (index.data().toString().isEmpty()) continue;
+            QStyleOptionViewItem option;
+            option.initFrom(grid);
+            option.font = grid->font();
+            option.features |= QStyleOptionViewItem::HasDisplay;
+            const int needed = grid->itemDelegate()->sizeHint(option, index).width();
+            *cells << index.data().toString();
+            if (needed > grid->columnWidth(column))
+                cut << QStringLiteral("%1 needs %2 px, the column has %3").arg(index.data().toString()).arg(needed).arg(grid->columnWidth(column));
+        }
+    return cut;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Fechar)
@@ -352,31 +373,33 @@ private slots:
     void colunasDeDatasEValoresInteiras() {
         testenv::execute(db(), "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CLIENTE, TIPO, VALOR, DATA) "
                                "VALUES (6, 'ZECA', 'PADARIA', 'RECEBIMENTO', 999999.99, '2025-12-10')");
-        QStringList cells;
+        QStringList cells, cut;
         testenv::ModalScript script([&](QWidget* m) {
-            if (m == FRconsultarec) {
-                widgets::DBGrid* grid = FRconsultarec->DBGrid1;
-                QAbstractItemModel* model = grid->model();
-                for (int row = 0; row < model->rowCount(); ++row)
-                    for (int column : {2, 4}) {  // "Emissão", "Valor do Recibo"
-                        const QModelIndex index = model->index(row, column);
-                        if (index.data().toString().isEmpty()) continue;
-                        QStyleOptionViewItem option;
-                        option.initFrom(grid);
-                        option.font = grid->font();
-                        option.features |= QStyleOptionViewItem::HasDisplay;
-                        const int needed = grid->itemDelegate()->sizeHint(option, index).width();
-                        cells << index.data().toString();
-                        QVERIFY2(needed <= grid->columnWidth(column),
-                                 qPrintable(QStringLiteral("%1 needs %2 px, the column has %3")
-                                                .arg(index.data().toString()).arg(needed).arg(grid->columnWidth(column))));
-                    }
-            }
+            if (m == FRconsultarec) cut = cortadas(FRconsultarec->DBGrid1, {2, 4}, &cells);  // "Emissão", "Valor do Recibo"
             m->close();
         });
         FRconsultarec->showModal();
         QVERIFY2(cells.contains("10/12/2025") && cells.contains("999.999,99"), qPrintable(cells.join(' ')));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
         testenv::execute(db(), "DELETE FROM RECIBOS WHERE ID_RECIBO = 6");
+    }
+
+    // The issuer lookup shows a name as long as the column takes whole, and
+    // its city.
+    void nomesDeEmitentesInteiros() {
+        const QString longo = QStringLiteral("COMÉRCIO E REPRESENTAÇÕES SÃO JOÃO BATISTA LTDA ME");
+        QCOMPARE(longo.size(), 50);
+        testenv::execute(db(), QStringLiteral("INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE, CPFCNPJ, CIDADE) "
+                                              "VALUES (4, '%1', '4', 'SÃO JOSÉ DOS CAMPOS')").arg(longo));
+        QStringList cells, cut;
+        testenv::ModalScript script([&](QWidget* m) {
+            if (m == FRconsultaemitente) cut = cortadas(FRconsultaemitente->DBGrid1, {0, 2}, &cells);
+            m->close();
+        });
+        FRconsultaemitente->showModal();
+        QVERIFY2(cells.contains(longo) && cells.contains(QStringLiteral("SÃO JOSÉ DOS CAMPOS")), qPrintable(cells.join('\n')));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        testenv::execute(db(), "DELETE FROM EMITENTE WHERE ID_EMITENTE = 4");
     }
 };
 

@@ -11,6 +11,7 @@
 #include "widgets/dbedit.h"
 #include "widgets/dblookupcombo.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QtTest>
@@ -52,6 +53,7 @@ class TestRecibo : public QObject {
         FRrecibo->DBvalor->setFocus();
         typeText(valor);
         pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);  // the issuer shown enters the receipt
         testenv::ModalScript script(responder);
         clicar(FRrecibo->BTsalvar);
         QCOMPARE(script.seen(), QStringList{"FRmensagem12"});
@@ -216,6 +218,89 @@ private slots:
         QCOMPARE(FRrecibo->DBemitente->selectedText(), completed.mid(typed.size()));
         QVERIFY2(errors.texts().isEmpty(), qPrintable(errors.texts().join('\n')));
         clicar(FRrecibo->BTcancelar);
+    }
+
+    // Shortening a completed name leaves what the user made: "JOAO" is a
+    // name of its own although "JOAO DA SILVA" begins with it.
+    void deletingDoesNotComplete() {
+        testenv::ErrorBoxCatcher errors;
+        mostrar();
+        clicar(FRrecibo->BTalterar);
+        widgets::DBEdit* nome = FRrecibo->DBemitente;
+        nome->setFocus();
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(nome->selectedText(), nome->text());  // the whole text stays chosen
+
+        typeText(QStringLiteral("JOAO"));
+        QCOMPARE(nome->text(), QStringLiteral("JOAO DA SILVA"));
+        pressKey(Qt::Key_Delete);
+        QCOMPARE(nome->text(), QStringLiteral("JOAO"));
+        pressKey(Qt::Key_Backspace);
+        QCOMPARE(nome->text(), QStringLiteral("JOA"));
+        typeText(QStringLiteral("O"));  // typing forward completes again
+        QCOMPARE(nome->text(), QStringLiteral("JOAO DA SILVA"));
+        pressKey(Qt::Key_Backspace);
+        QCOMPARE(nome->text(), QStringLiteral("JOAO"));
+
+        // A cut, and a selection made with the keys, are no typing either.
+        nome->setCursorPosition(2);
+        pressKey(Qt::Key_End, Qt::ShiftModifier);
+        pressKey(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(nome->text(), QStringLiteral("JO"));
+        typeText(QStringLiteral("AO"));
+        pressKey(Qt::Key_Backspace);
+        QCOMPARE(nome->text(), QStringLiteral("JOAO"));
+
+        FRrecibo->DBvalor->setFocus();
+        testenv::ModalScript script(responder);
+        clicar(FRrecibo->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem12"});
+        QCOMPARE(testenv::queryValue(db(), QStringLiteral("SELECT EMITENTE FROM RECIBOS WHERE ID_RECIBO = %1").arg(campo("ID_RECIBO"))),
+                 QStringLiteral("JOAO"));
+        QVERIFY2(errors.texts().isEmpty(), qPrintable(errors.texts().join('\n')));
+    }
+
+    // Saving without an issuer asks first, "Não" the default: Enter keeps
+    // the receipt in the editor, "Sim" saves it as it is.
+    void aReceiptWithoutIssuerAsksFirst() {
+        mostrar();
+        clicar(FRrecibo->BTnovo);
+        FRrecibo->DBemitente->setFocus();
+        typeText(QStringLiteral("SEM EMITENTE"));
+        FRrecibo->DBvalor->setFocus();
+        typeText(QStringLiteral("15"));
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(campo("CLIENTE"), QString());
+        const QString antes = testenv::queryValue(db(), "SELECT COUNT(*) FROM RECIBOS");
+
+        QStringList perguntas;
+        bool aceitar = false;
+        testenv::ModalScript script([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box && box->objectName() == QLatin1String("questionBox")) {
+                perguntas << box->text();
+                if (aceitar) {
+                    for (QAbstractButton* b : box->buttons())
+                        if (b->text() == QLatin1String("Sim")) QTest::mouseClick(b, Qt::LeftButton);
+                } else {
+                    QTest::keyClick(box, Qt::Key_Return);  // the default answer
+                }
+                return;
+            }
+            responder(modal);
+        });
+        clicar(FRrecibo->BTsalvar);
+        QTRY_COMPARE(perguntas, QStringList{"O recibo está sem emitente. Gravar assim mesmo?"});
+        QVERIFY(FRrecibo->BTsalvar->isVisible() && recibos()->isEditing());
+        QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM RECIBOS"), antes);
+
+        aceitar = true;
+        clicar(FRrecibo->BTsalvar);
+        QTRY_COMPARE(script.seen().size(), 3);
+        QCOMPARE(script.seen().last(), QStringLiteral("FRmensagem12"));
+        QCOMPARE(testenv::queryValue(db(), QStringLiteral("SELECT EMITENTE || '|' || COALESCE(NULLIF(CLIENTE, ''), '<vazio>') FROM RECIBOS "
+                                                          "WHERE ID_RECIBO = %1").arg(campo("ID_RECIBO"))),
+                 QStringLiteral("SEM EMITENTE|<vazio>"));
     }
 
     void cancelShowsTheOldestAndShowingTheNewest() {

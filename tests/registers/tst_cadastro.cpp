@@ -15,6 +15,9 @@
 #include "widgets/headerbar.h"
 
 #include <QLabel>
+#include <QPalette>
+
+#include <cmath>
 #include <QProcess>
 #include <QtTest>
 
@@ -64,7 +67,7 @@ class TestCadastro : public QObject {
         QStringList shown;
         for (widgets::PictureButton* b : {FRcadastro->BTnovo, FRcadastro->BTalterar, FRcadastro->BTexcluir, FRcadastro->BTconsultar,
                                           FRcadastro->BTsalvar, FRcadastro->BTcancelar})
-            if (b->isVisible()) shown << b->toolTip();
+            if (b->isVisible()) shown << b->toolTip().section(QStringLiteral(" ("), 0, 0);  // the hint without its key
         return shown;
     }
 
@@ -245,6 +248,60 @@ private slots:
                  QStringLiteral("<nulo>|98765432000110|JURÍDICA"));
     }
 
+    // The mouse's road through the list ends where the keyboard's does: the
+    // box of the chosen kind open and focused, the other one closed.
+    void aChoiceByMouseOpensItsTaxBox() {
+        mostrar();
+        clickShown(FRcadastro->BTnovo);
+        typeText(QStringLiteral("ACME LTDA"));
+        testenv::chooseWithMouse(FRcadastro->DBtipo, QStringLiteral("JURÍDICA"));
+        QVERIFY(!FRcadastro->DBEdit14->isEnabled() && FRcadastro->DBEdit4->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit4);
+        const QPoint inicio(4, FRcadastro->DBEdit4->height() / 2);  // where the CNPJ begins
+        QTest::mouseClick(FRcadastro->DBEdit4, Qt::LeftButton, Qt::NoModifier, inicio);
+        typeText(QStringLiteral("11444777000161"));
+
+        testenv::chooseWithMouse(FRcadastro->DBtipo, QStringLiteral("FÍSICA"));
+        QVERIFY(FRcadastro->DBEdit14->isEnabled() && !FRcadastro->DBEdit4->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit14);
+        testenv::chooseWithMouse(FRcadastro->DBtipo, QStringLiteral("JURÍDICA"));
+        QTest::mouseClick(FRcadastro->DBEdit4, Qt::LeftButton, Qt::NoModifier, inicio);
+        typeText(QStringLiteral("11444777000161"));
+
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        QCOMPARE(testenv::queryValue(db(), "SELECT COALESCE(CPF, '<nulo>') || '|' || CNPJ || '|' || CLASSIFICACAO FROM CLIENTES"),
+                 QStringLiteral("<nulo>|11444777000161|JURÍDICA"));
+    }
+
+    // A disabled box is grey with readable text (contrast of at least 4.5:1),
+    // unlike an enabled one, also after it had the focus.
+    void disabledBoxesLookDisabled() {
+        inserirCliente(QStringLiteral("ANA"), QStringLiteral("FÍSICA"));
+        mostrar();
+        const auto fundo = [](QWidget* w) { return w->grab().toImage().pixelColor(w->width() - 6, 5); };
+        const auto luminancia = [](const QColor& c) {
+            const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+        };
+        QVERIFY(!FRcadastro->DBEdit3->isEnabled());
+        const QColor desabilitada = fundo(FRcadastro->DBEdit3);
+        const QColor texto = FRcadastro->DBEdit3->palette().color(QPalette::Disabled, QPalette::Text);
+        const double contraste = (std::max(luminancia(desabilitada), luminancia(texto)) + 0.05) /
+                                 (std::min(luminancia(desabilitada), luminancia(texto)) + 0.05);
+        QVERIFY2(contraste >= 4.5, qPrintable(QString::number(contraste)));
+
+        clickShown(FRcadastro->BTalterar);
+        const QColor habilitada = fundo(FRcadastro->DBEdit3);
+        QVERIFY2(desabilitada != habilitada, qPrintable(desabilitada.name()));
+        FRcadastro->DBEdit3->setFocus(Qt::TabFocusReason);
+        pressKey(Qt::Key_Tab);
+        pressKey(Qt::Key_Escape);  // cancels the edit
+        QTRY_VERIFY(!FRcadastro->DBEdit3->isEnabled());
+        QCOMPARE(fundo(FRcadastro->DBEdit3), desabilitada);
+    }
+
     // The toolbar takes no focus: saving with the focus still in the list
     // saves without what leaving the list does.
     void savingFromTheListSkipsItsExit() {
@@ -358,18 +415,65 @@ private slots:
     }
 
     // A date the column cannot take is refused when the box is left, and the focus stays.
-    void anImpossibleDateIsRefused() {
+    // A text the column cannot take: the message names the box by its
+    // label, the focus stays, nothing is stored.
+    void aTextTheColumnCannotTakeIsRefused_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("impossible date") << "DBEdit13" << "31022020" << "DATANASCIMENTO" << "Data Nascimento/Abertura";
+        QTest::newRow("CEP of four digits") << "DBEdit10" << "3014" << "CEP" << "Cep";
+        QTest::newRow("CEP of one digit") << "DBEdit10" << "3" << "CEP" << "Cep";
+    }
+
+    void aTextTheColumnCannotTakeIsRefused() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, column);
+        QFETCH(QString, label);
         testenv::ErrorBoxCatcher errors;
         inserirCliente(QStringLiteral("ANA"), QStringLiteral("FÍSICA"));
         mostrar();
         clickShown(FRcadastro->BTalterar);
-        FRcadastro->DBEdit13->setFocus(Qt::TabFocusReason);
-        typeText(QStringLiteral("31022020"));
+        auto* caixa = FRcadastro->findChild<widgets::DBEdit*>(box);
+        caixa->setFocus(Qt::TabFocusReason);
+        typeText(typed);
         pressKey(Qt::Key_Return);
         QTRY_COMPARE(errors.texts().size(), 1);
-        QTRY_COMPARE(QApplication::focusWidget(), FRcadastro->DBEdit13);
+        QVERIFY2(errors.texts().at(0).contains(label) && !errors.texts().at(0).contains(column + ' '),
+                 qPrintable(errors.texts().at(0)));
+        QTRY_COMPARE(QApplication::focusWidget(), caixa);
+        // Saving with the box still as typed is refused the same way.
+        clickShown(FRcadastro->BTsalvar);
+        QTRY_COMPARE(errors.texts().size(), 2);
         clickShown(FRcadastro->BTcancelar);
-        QCOMPARE(testenv::queryValue(db(), "SELECT COALESCE(DATANASCIMENTO, '<nulo>') FROM CLIENTES"), QStringLiteral("<nulo>"));
+        QCOMPARE(testenv::queryValue(db(), QStringLiteral("SELECT COALESCE(%1, '<nulo>') FROM CLIENTES").arg(column)),
+                 QStringLiteral("<nulo>"));
+    }
+
+    // A CEP of five digits, with or without the three after the dash.
+    void aWholeCepIsStored_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("eight digits") << "30140071" << "30140-071";
+        QTest::newRow("five digits") << "30140" << "30140-";
+    }
+
+    void aWholeCepIsStored() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        inserirCliente(QStringLiteral("ANA"), QStringLiteral("FÍSICA"));
+        mostrar();
+        clickShown(FRcadastro->BTalterar);
+        FRcadastro->DBEdit10->setFocus(Qt::TabFocusReason);
+        typeText(typed);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit7);
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        QCOMPARE(testenv::queryValue(db(), "SELECT CEP FROM CLIENTES"), stored);
     }
 
     // Another user holding the row: the save fails with the server's error,

@@ -58,7 +58,7 @@ class TestCademitente : public QObject {
         QStringList shown;
         for (widgets::PictureButton* b : {FRcademitente->BTnovo, FRcademitente->BTalterar, FRcademitente->BTexcluir,
                                           FRcademitente->BTconsultar, FRcademitente->BTsalvar, FRcademitente->BTcancelar})
-            if (b->isVisible()) shown << b->toolTip();
+            if (b->isVisible()) shown << b->toolTip().section(QStringLiteral(" ("), 0, 0);  // the hint without its key
         return shown;
     }
 

@@ -145,7 +145,7 @@ private slots:
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QStringList>("titulos");
         QTest::addColumn<QStringList>("campos");
-        const QStringList porTipo = {"Nº Recibo", "Data", "Emitente (EMITENTE)", "Emitente (CLIENTE)", "Valor R$"};
+        const QStringList porTipo = {"Nº Recibo", "Data", "Cliente/Fornecedor", "Emitente", "Valor R$"};
         QTest::newRow("recebimentos") << int(periodo::Tipo::Recebimento) << porTipo
                                       << QStringList{"ID_RECIBO", "DATA", "EMITENTE", "CLIENTE", "VALOR"};
         QTest::newRow("pagamentos") << int(periodo::Tipo::Pagamento) << porTipo

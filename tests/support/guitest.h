@@ -8,7 +8,9 @@
 #include "platform/encerrar.h"
 #include "support/testmain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
@@ -22,10 +24,14 @@
 // step go to the default error box) with its fonts, locale and translations.
 #define PRAVOLIN_GUI_TEST_MAIN(TestClass)                    \
     int main(int argc, char** argv) {                        \
-        app::Application application(argc, argv);            \
-        app::prepareApplication();                           \
-        QTEST_SET_MAIN_SOURCE_PATH                           \
-        return testenv::runTests<TestClass>(argc, argv);     \
+        int code = 0;                                        \
+        {                                                    \
+            app::Application application(argc, argv);        \
+            app::prepareApplication();                       \
+            QTEST_SET_MAIN_SOURCE_PATH                       \
+            code = testenv::runTests<TestClass>(argc, argv); \
+        }                                                    \
+        return db::fb::endProcess(code);                     \
     }
 
 namespace testenv {
@@ -141,6 +147,22 @@ inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifi
 inline void clickShown(widgets::ClickableArea* button) {
     QVERIFY2(button->isVisible(), qPrintable(button->objectName() + QStringLiteral(" is hidden")));
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Opens a drop-down list with a click and clicks one of its lines, as the
+// user does with the mouse.
+inline void chooseWithMouse(QComboBox* list, const QString& line) {
+    QTest::mouseClick(list, Qt::LeftButton);
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY2(view->isVisible(), "the list did not open");
+    const QModelIndex item = view->model()->index(list->findText(line), 0);
+    QVERIFY2(item.isValid(), qPrintable(line + QStringLiteral(" is not in the list")));
+    // The open list ignores a release that comes sooner than a double click would.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint at = view->visualRect(item).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY2(!view->isVisible(), "the list did not close");
 }
 
 // Answers a notice with "OK" and a delete question with "Sim"; closes any other window.
