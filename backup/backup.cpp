@@ -202,9 +202,9 @@ void TfrmBackup::backupQueFalhou(const QString& motivo) {
 QString TfrmBackup::avisoAntesDoBackup(const backup::Banco& banco, const QDate& dia, const QString& copia) {
     const QString arquivo = backup::arquivoDoDia(banco, dia);
     const QString onde = banco.nesteComputador
-                             ? QStringLiteral("O arquivo de backup será gravado em %1, e uma cópia dele em %2.")
+                             ? QStringLiteral("O arquivo de backup será gravado em:\n%1\ne uma cópia dele em:\n%2")
                                    .arg(QDir::toNativeSeparators(arquivo), QDir::toNativeSeparators(copia))
-                             : QStringLiteral("O arquivo de backup será gravado no servidor do banco de dados, em %1.")
+                             : QStringLiteral("O arquivo de backup será gravado no servidor do banco de dados, em:\n%1")
                                    .arg(banco.local.withPath(arquivo).name());
     return QStringLiteral("Ao terminar o backup, o sistema será finalizado automaticamente.\n\n%1\n\nDeseja fazer o backup agora?")
         .arg(onde);

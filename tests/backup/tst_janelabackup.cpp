@@ -117,7 +117,7 @@ class TestJanelaBackup : public QObject {
     // Asked before a backup starts: the end of the program, and where the files go.
     QString perguntaAntesDoBackup() const {
         return QStringLiteral("questionBox: Ao terminar o backup, o sistema será finalizado automaticamente.\n\n"
-                              "O arquivo de backup será gravado em %1, e uma cópia dele em %2.\n\nDeseja fazer o backup agora?")
+                              "O arquivo de backup será gravado em:\n%1\ne uma cópia dele em:\n%2\n\nDeseja fazer o backup agora?")
             .arg(arquivoDeHoje(), copiaDeHoje());
     }
 
