@@ -376,7 +376,8 @@ private slots:
             QTest::mouseClick(FRcademitente->DBImage1, Qt::LeftButton);
             QTest::qWait(100);
             QCOMPARE(script.seen(), QStringList());  // a single click does nothing
-            QTest::mouseDClick(FRcademitente->DBImage1, Qt::LeftButton);
+            const QPoint noQuadro = FRcademitente->DBImage1->mapTo(FRcademitente, FRcademitente->DBImage1->rect().center());
+            QTest::mouseDClick(FRcademitente->windowHandle(), Qt::LeftButton, {}, noQuadro);
             vistas = script.seen();
         }
         QCOMPARE(vistas, QStringList({"FRimagem", "opdImagem"}));
