@@ -18,6 +18,7 @@
 #include "widgets/step.h"
 #include "widgets/textbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +32,9 @@ TfrmBackup* frmBackup = nullptr;
 using widgets::uiFont;
 
 namespace {
+
+const QString kFazerBackup = QStringLiteral("Fazer o backup e fechar");
+const QString kNaoFazerBackup = QStringLiteral("Não fazer agora");
 
 widgets::PanelButton* panelButton(QWidget* parent, const char* name, const QString& caption, const QColor& color, const QRect& r) {
     auto* b = new widgets::PanelButton(caption, parent);
@@ -142,31 +146,44 @@ void TfrmBackup::BTabrirpastaClick() {
     platform::openFolder(pasta + QLatin1Char('/'));
 }
 
-// Success or failure, the program ends afterwards: a backup is the last
-// thing done in a session.
+// A backup is the last thing done in a session: success or failure, the
+// program ends afterwards. The user is told so, and where the file goes,
+// before anything starts, and can still decline.
 void TfrmBackup::BTfazerbackupClick() {
     const QDate hoje = QDate::currentDate();
     QString arquivo;
     std::optional<backup::Banco> banco;
     try {
         banco = backup::banco(edtBanco->text());
+    } catch (const backup::Falha& f) {
+        backupQueFalhou(f.texto());
+        return;
+    }
+    const QString copia = backup::nomeDaCopia(backup::pastaDeBackup(), edtArquivo->text(), hoje);
+    if (!platform::ask(avisoAntesDoBackup(*banco, hoje, copia), kFazerBackup, kNaoFazerBackup)) return;
+    try {
         backup::ProgressWindow janela(this);
         arquivo = backup::fazerBackup(*banco, hoje, janela.progresso());
     } catch (const std::exception& e) {
         const auto* falha = dynamic_cast<const backup::Falha*>(&e);
-        platform::showErrorBox(QStringLiteral("Erro no Backup ! Tente novamente\n\n") +
-                               (falha ? falha->texto() : QString::fromUtf8(e.what())));
-        platform::showMessage(QStringLiteral("O sistema será finalizado automaticamente !!!"));
-        platform::terminarAplicacao();
+        backupQueFalhou(falha ? falha->texto() : QString::fromUtf8(e.what()));
         return;
     }
     platform::showInformation(QStringLiteral("Backup realizado com sucesso !"));
     if (banco->nesteComputador) {
+        bool copiado = false;
         try {
-            backup::copiar(arquivo, backup::nomeDaCopia(backup::pastaDeBackup(), edtArquivo->text(), hoje));
-            platform::showMessage(QStringLiteral("Arquivo copiado com sucesso"));
+            backup::copiar(arquivo, copia);
+            copiado = true;
         } catch (const backup::Falha&) {
             platform::showMessage(QStringLiteral("#Atenção# - Problema ao copiar o arquivo."));
+        }
+        // The advice under the buttons is to look at the copy; this is the
+        // last moment the window can still do it.
+        if (copiado) {
+            platform::showMessage(QStringLiteral("Arquivo copiado com sucesso para %1").arg(QDir::toNativeSeparators(copia)));
+            if (platform::ask(QStringLiteral("Abrir a pasta de backup agora?"), QStringLiteral("Abrir a pasta"), QStringLiteral("Não abrir")))
+                BTabrirpastaClick();
         }
     } else {
         platform::showMessage(QStringLiteral("O arquivo de backup ficou no servidor do banco de dados: %1")
@@ -176,38 +193,71 @@ void TfrmBackup::BTfazerbackupClick() {
     platform::terminarAplicacao();
 }
 
-bool TfrmBackup::confirmarRestauracao() {
-    platform::showMessage(QStringLiteral("É altamente recomendável fazer um backup neste momento antes de restaurar os dados !!!"));
-    platform::showMessage(QStringLiteral("Verifique a data correta do backup !!!"));
-    platform::showMessage(QStringLiteral("Dados podem ser perdidos caso não seja escolhida data correta !!!"));
-    return platform::askYesNo(QStringLiteral("Deseja restaurar os dados?"));
+void TfrmBackup::backupQueFalhou(const QString& motivo) {
+    platform::showErrorBox(QStringLiteral("Erro no Backup ! Tente novamente\n\n") + motivo);
+    platform::showMessage(QStringLiteral("O sistema será finalizado automaticamente !!!"));
+    platform::terminarAplicacao();
 }
 
+QString TfrmBackup::avisoAntesDoBackup(const backup::Banco& banco, const QDate& dia, const QString& copia) {
+    const QString arquivo = backup::arquivoDoDia(banco, dia);
+    const QString onde = banco.nesteComputador
+                             ? QStringLiteral("O arquivo de backup será gravado em:\n%1\ne uma cópia dele em:\n%2")
+                                   .arg(QDir::toNativeSeparators(arquivo), QDir::toNativeSeparators(copia))
+                             : QStringLiteral("O arquivo de backup será gravado no servidor do banco de dados, em:\n%1")
+                                   .arg(banco.local.withPath(arquivo).name());
+    return QStringLiteral("Ao terminar o backup, o sistema será finalizado automaticamente.\n\n%1\n\nDeseja fazer o backup agora?")
+        .arg(onde);
+}
+
+bool TfrmBackup::confirmarRestauracao(const QString& avisoDoBackup, const QString& arquivo) {
+    platform::showMessage(QStringLiteral("É altamente recomendável fazer um backup neste momento antes de restaurar os dados !!!"));
+    platform::showMessage(avisoDoBackup);
+    platform::showMessage(QStringLiteral("Dados podem ser perdidos caso não seja escolhida data correta !!!"));
+    return platform::askYesNo(QStringLiteral("Deseja restaurar os dados do arquivo %1?").arg(arquivo));
+}
+
+// A date that cannot be restored is refused before the warnings: the user
+// should not confirm a restore that cannot happen.
 void TfrmBackup::BTrestaurarbackupClick() {
-    if (!confirmarRestauracao()) return;
     QString problema;
     const std::optional<QDate> dia = backup::lerData(edtData->displayText(), &problema);
     if (!dia) {
         platform::showErrorBox(problema);
         return;
     }
-    const backup::Banco banco = backup::banco(edtBanco->text());
-    const QString arquivo = backup::arquivoDoDia(banco, *dia);
-    if (banco.nesteComputador && !QFileInfo::exists(arquivo)) {
+    std::optional<backup::Banco> banco;
+    try {
+        banco = backup::banco(edtBanco->text());
+    } catch (const backup::Falha& f) {
+        platform::showErrorBox(f.texto());
+        return;
+    }
+    const QString arquivo = backup::arquivoDoDia(*banco, *dia);
+    if (banco->nesteComputador && !QFileInfo::exists(arquivo)) {
         platform::showErrorBox(QStringLiteral("Não há backup do dia %1: o arquivo %2 não existe. "
                                               "Confira a data, ou use \"Escolher arquivo…\" para restaurar de outro arquivo.")
                                    .arg(dia->toString(QStringLiteral("dd/MM/yy")), QDir::toNativeSeparators(arquivo)));
         return;
     }
+    const QString nome = banco->nesteComputador ? QDir::toNativeSeparators(arquivo) : banco->local.withPath(arquivo).name();
+    if (!confirmarRestauracao(QStringLiteral("Verifique a data correta do backup !!!"), nome)) return;
     restaurarDe(arquivo);
 }
 
+// A chosen file has no typed date to check: the warning names the file and
+// the day and hour it was written, which tell one backup from another.
 void TfrmBackup::BTescolherarquivoClick() {
     const QString pasta = backup::pastaDeBackup();
     const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Escolher arquivo de backup"),
                                                          QFileInfo(pasta).isDir() ? pasta : platform::pravolinFolder(),
                                                          QStringLiteral("Backup do banco de dados (*.gbk *.GBK);;Todos os arquivos (*)"));
-    if (arquivo.isEmpty() || !confirmarRestauracao()) return;
+    if (arquivo.isEmpty()) return;
+    const QString nome = QDir::toNativeSeparators(arquivo);
+    const QString gravado = QFileInfo(arquivo).lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (!confirmarRestauracao(QStringLiteral("Verifique se este é o backup correto: o arquivo %1, gravado em %2 !!!").arg(nome, gravado),
+                              nome))
+        return;
     restaurarDe(arquivo);
 }
 

@@ -6,8 +6,12 @@
 // window's "BACKUP" opens it.
 #include "widgets/form.h"
 
+class QDate;
 class QLabel;
 class QTabWidget;
+namespace backup {
+struct Banco;
+}
 namespace widgets {
 class PanelButton;
 class TextBox;
@@ -47,8 +51,14 @@ protected:
     void FormClose() override;
 
 private:
-    // The three warnings and the question; true when the user says "Sim".
-    bool confirmarRestauracao();
+    // The three warnings, the second about the backup chosen, and the
+    // question naming its file; true when the user says "Sim".
+    bool confirmarRestauracao(const QString& avisoDoBackup, const QString& arquivo);
+    // What a backup does before it starts: where the file goes, and that the
+    // program ends afterwards.
+    static QString avisoAntesDoBackup(const backup::Banco& banco, const QDate& dia, const QString& copia);
+    // The error, and the end of the program.
+    void backupQueFalhou(const QString& motivo);
     void restaurarDe(const QString& arquivo);
 };
 

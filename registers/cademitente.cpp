@@ -18,9 +18,19 @@
 #include "widgets/step.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QShortcut>
 
 TFRcademitente* FRcademitente = nullptr;
+
+namespace {
+
+// The hint of "Excluir Cadastro", which stays disabled.
+const QString kExcluirIndisponivel =
+    QStringLiteral("Excluir Cadastro: não disponível. O emitente não pode ser excluído, porque os recibos emitidos em seu nome "
+                   "buscam neste cadastro o CPF/CNPJ, a cidade e a logomarca para a impressão. Para mudar os dados, use Editar Cadastro.");
+
+}  // namespace
 
 using namespace widgets;
 
@@ -72,7 +82,15 @@ TFRcademitente::TFRcademitente()
     enableEnterMovesFocus(this);
     highlightFocus(this);
 
-    // Issuers keep their receipts' printed data: "Excluir Cadastro" deletes nothing.
+    // Receipts find their issuer's CPF/CNPJ, city and logo in this record by
+    // its name when they are printed: an issuer is never deleted, and the
+    // button says why instead of doing nothing.
+    BTexcluir->setEnabled(false);
+    BTexcluir->setToolTip(kExcluirIndisponivel);
+    // Disabled while browsing, the frame still hears a double click: its
+    // label offers it in either mode, as the button beside it works.
+    DBImage1->installEventFilter(this);
+    DBImage1->setToolTip(QStringLiteral("Duplo clique para alterar a logomarca"));
     connect(BTconsultar, &ClickableArea::doubleClicked, this, [this] { runStep([this] { BTconsultarDblClick(); }); });
     // Its key opens the lookup as the double click does.
     if (QShortcut* f3 = toolbar().shortcut(BTconsultar)) {
@@ -86,6 +104,15 @@ TFRcademitente::TFRcademitente()
     followQuery(dm->Emitente);
 
     modoConsulta();
+}
+
+bool TFRcademitente::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBImage1 && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        runStep([this] { DBImage1DblClick(); });
+        return true;
+    }
+    return EditForm::eventFilter(watched, event);
 }
 
 void TFRcademitente::FormShow() {
@@ -135,3 +162,4 @@ void TFRcademitente::BTcancelarClick() {
 
 void TFRcademitente::BTconsultarDblClick() { FRconsultaemitente->showModal(); }
 void TFRcademitente::FlatSpeedButton1Click() { FRimagem->showModal(); }
+void TFRcademitente::DBImage1DblClick() { FlatSpeedButton1Click(); }

@@ -30,12 +30,15 @@ public:
     // A single click on "Localizar Cadastro" does nothing; a double click looks up.
     void BTconsultarDblClick();
     void FlatSpeedButton1Click();
+    // A double click in the logo frame does what "Alterar LOGOMARCA" does.
+    void DBImage1DblClick();
     void DBEdit3Exit();
 
 protected:
     void FormShow() override;
     // Closing while a row is being inserted or edited drops the change.
     void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TFRcademitente* FRcademitente;

@@ -12,6 +12,7 @@
 #include "widgets/step.h"
 
 #include <QBuffer>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -103,7 +104,7 @@ TFRimagem::TFRimagem() : Form(QStringLiteral("FRimagem"), QRect(227, 116, 640, 4
     dicas->setObjectName(QStringLiteral("Label1"));
     const QStringList linhas = {QStringLiteral("Sua logomarca não deve ultrapassar 220 x 100 pixels"),
                                 QStringLiteral("para não distorcer a imagem ! "),
-                                QStringLiteral("O formato deve ser BMP, mais conhecido como BITMAP."),
+                                QStringLiteral("Formatos aceitos: BMP, PNG e JPEG, de até 2 MB."),
                                 QStringLiteral("Caso tenha uma imagem em outro formato pode entrar"),
                                 QStringLiteral("em vários sites que convertem sua imagem sem custo.")};
     for (int i = 0; i < linhas.size(); ++i)
@@ -132,6 +133,16 @@ TFRimagem::TFRimagem() : Form(QStringLiteral("FRimagem"), QRect(227, 116, 640, 4
         const QImage image = QFileInfo(path).isFile() && QFileInfo(path).size() <= kMaiorLogo ? reader.read() : QImage();
         previa->setPixmap(image.isNull() ? QPixmap()
                                          : QPixmap::fromImage(image.scaled(previa->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    });
+
+    // The name box's completion list is a window of its own, and it opens
+    // again by itself once the folder being typed has been read: after a
+    // name typed quickly and Enter, that is when the dialog is already
+    // gone, and the list would float over this window and swallow the next
+    // click. Detached from the name box when the dialog closes, it no
+    // longer can; the name box attaches it again when it next takes the focus.
+    connect(opdImagem, &QDialog::finished, opdImagem, [this] {
+        for (QCompleter* completer : opdImagem->findChildren<QCompleter*>()) completer->setWidget(nullptr);
     });
 
     connect(header, &HeaderBar::closeClicked, this, [this] { runStep([this] { BTfecharClick(); }); });

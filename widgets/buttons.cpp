@@ -64,7 +64,9 @@ void PictureButton::setPicture(const QString& picture) {
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (hovered()) p.fillRect(rect(), QColor(255, 255, 255, 40));
+    if (hovered() && isEnabled()) p.fillRect(rect(), QColor(255, 255, 255, 40));
+    // A button that cannot be used says so by its look, not only by its hint.
+    if (!isEnabled()) p.setOpacity(0.3);
     const int side = std::min(width(), height());
     p.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), picture(picture_, side));
 }

@@ -22,8 +22,12 @@
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QUrl>
 
 namespace {
+
+const QString kFazerBackup = QStringLiteral("Fazer o backup e fechar");
+const QString kAbrirPasta = QStringLiteral("Abrir a pasta");
 
 // Answers every message box and file dialog that opens while it lives, as
 // the user would, and records "kind: text" of each message box in order.
@@ -31,7 +35,9 @@ namespace {
 class Respostas {
 public:
     std::function<void(QFileDialog*)> escolher;
-    QString resposta = QStringLiteral("Sim");  // to "Deseja restaurar os dados?"
+    // The buttons clicked in questions; a box with none of them gets "OK"
+    // (a question without one is left unanswered and fails the test).
+    QStringList respostas{QStringLiteral("Sim"), kFazerBackup, kAbrirPasta};
 
     Respostas() {
         QObject::connect(&timer_, &QTimer::timeout, [this] { responder(); });
@@ -48,7 +54,7 @@ private:
             vistas_ << caixa->objectName() + QStringLiteral(": ") + caixa->text();
             QAbstractButton* botao = caixa->button(QMessageBox::Ok);
             for (QAbstractButton* b : caixa->buttons())
-                if (b->text() == resposta) botao = b;
+                if (respostas.contains(b->text())) botao = b;
             QTimer::singleShot(0, botao, [botao] { botao->click(); });
         } else if (auto* dialogo = qobject_cast<QFileDialog*>(janela)) {
             janela->setProperty("respondida", true);
@@ -84,11 +90,15 @@ protected:
 
 const QString kSucessoBackup = QStringLiteral("informationBox: Backup realizado com sucesso !");
 const QString kFinalizado = QStringLiteral("messageBox: O sistema será finalizado automaticamente !!!");
-const QStringList kAvisos{
-    QStringLiteral("messageBox: É altamente recomendável fazer um backup neste momento antes de restaurar os dados !!!"),
-    QStringLiteral("messageBox: Verifique a data correta do backup !!!"),
-    QStringLiteral("messageBox: Dados podem ser perdidos caso não seja escolhida data correta !!!"),
-    QStringLiteral("questionBox: Deseja restaurar os dados?")};
+const QString kVerifiqueAData = QStringLiteral("Verifique a data correta do backup !!!");
+
+// The three warnings, the second about the backup, and the question naming its file.
+QStringList avisos(const QString& sobreOBackup, const QString& arquivo) {
+    return {QStringLiteral("messageBox: É altamente recomendável fazer um backup neste momento antes de restaurar os dados !!!"),
+            QStringLiteral("messageBox: ") + sobreOBackup,
+            QStringLiteral("messageBox: Dados podem ser perdidos caso não seja escolhida data correta !!!"),
+            QStringLiteral("questionBox: Deseja restaurar os dados do arquivo %1?").arg(arquivo)};
+}
 
 }  // namespace
 
@@ -97,11 +107,19 @@ class TestJanelaBackup : public QObject {
     std::unique_ptr<testenv::Sandbox> sandbox;
     std::unique_ptr<testenv::EndRecorder> fins;
     std::unique_ptr<testenv::Program> programa;
+    std::unique_ptr<testenv::DesktopStandIn> desktop;  // the file manager the backup folder opens in
 
     QString pasta() const { return sandbox->home() + QStringLiteral("/Pravolin"); }
     QString banco() const { return sandbox->databasePath(); }
     QString hoje() const { return QDate::currentDate().toString(QStringLiteral("ddMMyy")); }
     QString arquivoDeHoje() const { return pasta() + QStringLiteral("/CONTROLE") + hoje() + QStringLiteral(".gbk"); }
+    QString copiaDeHoje() const { return pasta() + QStringLiteral("/BACKUP/BKP") + hoje() + QStringLiteral(".gbk"); }
+    // Asked before a backup starts: the end of the program, and where the files go.
+    QString perguntaAntesDoBackup() const {
+        return QStringLiteral("questionBox: Ao terminar o backup, o sistema será finalizado automaticamente.\n\n"
+                              "O arquivo de backup será gravado em:\n%1\ne uma cópia dele em:\n%2\n\nDeseja fazer o backup agora?")
+            .arg(arquivoDeHoje(), copiaDeHoje());
+    }
 
     void mostrarRestauracao() {
         QVERIFY(testenv::showActive(frmBackup));
@@ -126,9 +144,11 @@ private slots:
         sandbox->createDatabase();
         fins = std::make_unique<testenv::EndRecorder>();
         programa = std::make_unique<testenv::Program>();
+        desktop = std::make_unique<testenv::DesktopStandIn>();
     }
 
     void cleanup() {
+        desktop.reset();
         programa.reset();
         fins.reset();
     }
@@ -242,22 +262,51 @@ private slots:
         QVERIFY(!QFileInfo::exists(arquivoDeHoje()));
     }
 
-    // Backup, wait, confer; only then "sucesso", the copy and the end.
+    void backupMensagensEmOrdem_data() {
+        QTest::addColumn<bool>("abrir");
+        QTest::newRow("abrindo a pasta") << true;
+        QTest::newRow("sem abrir a pasta") << false;
+    }
+
+    // First the question saying that the program will close and where the
+    // files go; then backup, wait, confer; only then "sucesso", the copy
+    // named, the offer to open its folder, and the end.
     void backupMensagensEmOrdem() {
+        QFETCH(bool, abrir);
         apoio::preencher(banco(), 300);
         QVERIFY(!QFileInfo::exists(pasta() + QStringLiteral("/BACKUP")));
         QVERIFY(testenv::showActive(frmBackup));
         Respostas respostas;
+        if (!abrir) respostas.respostas = QStringList({kFazerBackup, QStringLiteral("Não abrir")});
         EtapasPintadas pintadas;
         QTest::mouseClick(frmBackup->BTfazerbackup, Qt::LeftButton);
         QCOMPARE(respostas.vistas(),
-                 QStringList({kSucessoBackup, QStringLiteral("messageBox: Arquivo copiado com sucesso"), kFinalizado}));
+                 QStringList({perguntaAntesDoBackup(), kSucessoBackup, QStringLiteral("messageBox: Arquivo copiado com sucesso para ") + copiaDeHoje(),
+                              QStringLiteral("questionBox: Abrir a pasta de backup agora?"), kFinalizado}));
         QCOMPARE(fins->terminar, 1);
         QCOMPARE(pintadas.etapas, QStringList({QStringLiteral("Lendo os dados…"), QStringLiteral("Fazendo backup…"),
                                                QStringLiteral("Conferindo o backup…")}));
-        const QString copia = pasta() + QStringLiteral("/BACKUP/BKP") + hoje() + QStringLiteral(".gbk");
         QVERIFY(QFileInfo::exists(arquivoDeHoje()));
-        QCOMPARE(apoio::resumo(copia), apoio::resumo(arquivoDeHoje()));
+        QCOMPARE(apoio::resumo(copiaDeHoje()), apoio::resumo(arquivoDeHoje()));
+        const QList<QStringList> pastaAberta{{QUrl::fromLocalFile(pasta() + QStringLiteral("/BACKUP/")).toString()}};
+        if (abrir) QTRY_COMPARE(desktop->openCalls(), pastaAberta);
+        QTest::qWait(200);  // xdg-open is started, not waited for
+        QCOMPARE(desktop->openCalls(), abrir ? pastaAberta : QList<QStringList>());
+    }
+
+    // Declined at the question: nothing is started, the program goes on.
+    void backupRecusadoNaoFazNada() {
+        apoio::preencher(banco(), 20);
+        const QStringList antes = apoio::arquivos(pasta());
+        QVERIFY(testenv::showActive(frmBackup));
+        Respostas respostas;
+        respostas.respostas = QStringList({QStringLiteral("Não fazer agora")});
+        QTest::mouseClick(frmBackup->BTfazerbackup, Qt::LeftButton);
+        QCOMPARE(respostas.vistas(), QStringList({perguntaAntesDoBackup()}));
+        QCOMPARE(fins->terminar + fins->encerrar, 0);
+        QVERIFY(frmBackup->isVisible());
+        QCOMPARE(apoio::arquivos(pasta()), antes);
+        QVERIFY(!QFileInfo::exists(arquivoDeHoje()));
     }
 
     // The copy fails (a file stands where the backup folder should be): the
@@ -270,10 +319,11 @@ private slots:
         QVERIFY(testenv::showActive(frmBackup));
         Respostas respostas;
         QTest::mouseClick(frmBackup->BTfazerbackup, Qt::LeftButton);
-        QCOMPARE(respostas.vistas(),
-                 QStringList({kSucessoBackup, QStringLiteral("messageBox: #Atenção# - Problema ao copiar o arquivo."), kFinalizado}));
+        QCOMPARE(respostas.vistas(), QStringList({perguntaAntesDoBackup(), kSucessoBackup,
+                                                  QStringLiteral("messageBox: #Atenção# - Problema ao copiar o arquivo."), kFinalizado}));
         QCOMPARE(fins->terminar, 1);
         QVERIFY(QFileInfo::exists(arquivoDeHoje()));
+        QCOMPARE(desktop->openCalls(), QList<QStringList>());
     }
 
     void backupQueFalha_data() {
@@ -300,10 +350,11 @@ private slots:
         Respostas respostas;
         QTest::mouseClick(frmBackup->BTfazerbackup, Qt::LeftButton);
         const QStringList vistas = respostas.vistas();
-        QCOMPARE(vistas.size(), 2);
-        QVERIFY2(vistas[0].startsWith(QStringLiteral("errorBox: Erro no Backup ! Tente novamente\n\n")), qPrintable(vistas[0]));
-        QVERIFY2(vistas[0].contains(motivo), qPrintable(vistas[0]));
-        QCOMPARE(vistas[1], kFinalizado);
+        QCOMPARE(vistas.size(), 3);
+        QCOMPARE(vistas[0], perguntaAntesDoBackup());
+        QVERIFY2(vistas[1].startsWith(QStringLiteral("errorBox: Erro no Backup ! Tente novamente\n\n")), qPrintable(vistas[1]));
+        QVERIFY2(vistas[1].contains(motivo), qPrintable(vistas[1]));
+        QCOMPARE(vistas[2], kFinalizado);
         QCOMPARE(fins->terminar, 1);
         QCOMPARE(apoio::arquivos(pasta()), antes);
     }
@@ -319,7 +370,7 @@ private slots:
         Respostas respostas;
         EtapasPintadas pintadas;
         QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
-        QStringList esperadas = kAvisos;
+        QStringList esperadas = avisos(kVerifiqueAData, arquivoDeHoje());
         esperadas << QStringLiteral("informationBox: Restauração realizada com sucesso !");
         const QStringList seguranca = QDir(pasta()).entryList({QStringLiteral("CONTROLE-antes-da-restauracao-*.FDB")});
         QCOMPARE(seguranca.size(), 1);
@@ -341,9 +392,9 @@ private slots:
         digitarData(hoje());
         const QByteArray antes = apoio::resumo(banco());
         Respostas respostas;
-        respostas.resposta = QStringLiteral("Não");
+        respostas.respostas = QStringList({QStringLiteral("Não")});
         QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
-        QCOMPARE(respostas.vistas(), kAvisos);
+        QCOMPARE(respostas.vistas(), avisos(kVerifiqueAData, arquivoDeHoje()));
         QCOMPARE(fins->terminar + fins->encerrar, 0);
         QVERIFY(frmBackup->isVisible());
         QCOMPARE(apoio::resumo(banco()), antes);
@@ -359,8 +410,9 @@ private slots:
         QTest::newRow("dia sem backup") << "010120" << "errorBox: Não há backup do dia 01/01/20: o arquivo ";
     }
 
-    // A clear message, nothing changed, the window open; a second attempt
-    // with a good date restores without restarting the program.
+    // Refused at once, before the warnings and the question: a clear
+    // message, nothing changed, the window open; a second attempt with a
+    // good date restores without restarting the program.
     void datasRecusadas() {
         QFETCH(QString, digitos);
         QFETCH(QString, mensagem);
@@ -374,10 +426,9 @@ private slots:
             Respostas respostas;
             QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
             const QStringList vistas = respostas.vistas();
-            QCOMPARE(vistas.mid(0, 4), kAvisos);
-            QCOMPARE(vistas.size(), 5);
-            QVERIFY2(vistas[4].startsWith(mensagem), qPrintable(vistas[4]));
-            if (digitos == "010120") QVERIFY2(vistas[4].contains(pasta() + QStringLiteral("/CONTROLE010120.gbk")), qPrintable(vistas[4]));
+            QCOMPARE(vistas.size(), 1);
+            QVERIFY2(vistas[0].startsWith(mensagem), qPrintable(vistas[0]));
+            if (digitos == "010120") QVERIFY2(vistas[0].contains(pasta() + QStringLiteral("/CONTROLE010120.gbk")), qPrintable(vistas[0]));
         }
         QVERIFY(frmBackup->isVisible());
         QCOMPARE(fins->terminar, 0);
@@ -388,6 +439,7 @@ private slots:
         digitarData(hoje());
         Respostas respostas;
         QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
+        QCOMPARE(respostas.vistas().mid(0, 4), avisos(kVerifiqueAData, arquivoDeHoje()));
         QVERIFY2(respostas.vistas().contains(QStringLiteral("informationBox: Restauração realizada com sucesso !")),
                  qPrintable(respostas.vistas().join('|')));
         QCOMPARE(fins->terminar, 1);
@@ -399,14 +451,21 @@ private slots:
         QTest::newRow("sem ele, de uma versão antiga") << false;
     }
 
-    // A backup on a pen drive, picked with "Escolher arquivo…"; one without
-    // its check file is restored after a warning that it cannot be checked.
+    // A backup on a pen drive, picked with "Escolher arquivo…": the warnings
+    // name it and the day and hour it was written, not a typed date; one
+    // without its check file is restored after a warning that it cannot be
+    // checked.
     void escolherArquivo() {
         QFETCH(bool, comConferencia);
         apoio::preencher(banco(), 50);
         const QString noPendrive = sandbox->home() + QStringLiteral("/pendrive/copia.gbk");
         backup::copiar(backup::fazerBackup(backup::bancoConfigurado(), QDate(2024, 12, 25), {}), noPendrive);
         if (!comConferencia) QVERIFY(QFile::remove(noPendrive + QStringLiteral(".conferencia")));
+        {
+            QFile f(noPendrive);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime(QDate(2024, 12, 26), QTime(18, 30)), QFileDevice::FileModificationTime));
+        }
         testenv::execute(banco(), QStringLiteral("DELETE FROM RECIBOS"));
         mostrarRestauracao();
         Respostas respostas;
@@ -414,7 +473,9 @@ private slots:
         QTest::mouseClick(frmBackup->BTescolherarquivo, Qt::LeftButton);
         QStringList vistas = respostas.vistas();
         QCOMPARE(vistas.value(0), QStringLiteral("QFileDialog: Escolher arquivo de backup"));
-        QCOMPARE(vistas.mid(1, 4), kAvisos);
+        QCOMPARE(vistas.mid(1, 4),
+                 avisos(QStringLiteral("Verifique se este é o backup correto: o arquivo %1, gravado em 26/12/2024 18:30 !!!").arg(noPendrive),
+                        noPendrive));
         if (!comConferencia) {
             QVERIFY2(vistas.value(5).startsWith(QStringLiteral("messageBox: Atenção: o backup ") + noPendrive +
                                                 QStringLiteral(" não tem arquivo de conferência")),
@@ -438,6 +499,7 @@ private slots:
         Respostas respostas;
         QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
         const QStringList vistas = respostas.vistas();
+        QCOMPARE(vistas.mid(0, 4), avisos(kVerifiqueAData, arquivoDeHoje()));
         QCOMPARE(vistas.size(), 5);
         QVERIFY2(vistas[4].startsWith(QStringLiteral("errorBox: O banco de dados ")) && vistas[4].contains("está aberto em outro programa"),
                  qPrintable(vistas[4]));

@@ -18,8 +18,15 @@
 #include "widgets/dbimage.h"
 #include "widgets/headerbar.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QRegularExpression>
+#include <QToolTip>
 #include <QLabel>
+#include <QFileSystemModel>
+#include <QSignalSpy>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -58,12 +65,13 @@ class TestCademitente : public QObject {
         QStringList shown;
         for (widgets::PictureButton* b : {FRcademitente->BTnovo, FRcademitente->BTalterar, FRcademitente->BTexcluir,
                                           FRcademitente->BTconsultar, FRcademitente->BTsalvar, FRcademitente->BTcancelar})
-            if (b->isVisible()) shown << b->toolTip().section(QStringLiteral(" ("), 0, 0);  // the hint without its key
+            if (b->isVisible()) shown << b->objectName();
         return shown;
     }
 
     void emModoConsulta() {
-        QCOMPARE(botoesVisiveis(), QStringList({"Novo Cadastro", "Editar Cadastro", "Excluir Cadastro", "Localizar Cadastro"}));
+        QCOMPARE(botoesVisiveis(), QStringList({"BTnovo", "BTalterar", "BTexcluir", "BTconsultar"}));
+        QVERIFY(!FRcademitente->BTexcluir->isEnabled());
         for (QWidget* w : {static_cast<QWidget*>(FRcademitente->DBEdit2), static_cast<QWidget*>(FRcademitente->DBEdit3),
                            static_cast<QWidget*>(FRcademitente->DBEdit4), static_cast<QWidget*>(FRcademitente->DBImage1)})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
@@ -132,6 +140,13 @@ private slots:
                               "Clique no botão ALTERAR - duplo clique", "no quadro acima para alterar a logomarca"})
             QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
         emModoConsulta();
+        // Each hint names the button's key.
+        for (const auto& [botao, dica] : {std::pair{FRcademitente->BTnovo, "Novo Cadastro (Insert)"},
+                                          {FRcademitente->BTalterar, "Editar Cadastro (F2)"},
+                                          {FRcademitente->BTconsultar, "Localizar Cadastro (F3)"},
+                                          {FRcademitente->BTsalvar, "Salvar Cadastro (Ctrl+S)"},
+                                          {FRcademitente->BTcancelar, "Cancelar Cadastro (Esc)"}})
+            QCOMPARE(botao->toolTip(), QString::fromUtf8(dica));
 
         testenv::ModalScript script([](QWidget* modal) {
             if (modal != FRimagem) {
@@ -142,10 +157,11 @@ private slots:
             QStringList textos;
             for (QLabel* l : FRimagem->findChildren<QLabel*>()) textos << l->text();
             for (const char* t : {"DICAS:", "Sua logomarca não deve ultrapassar 220 x 100 pixels", "para não distorcer a imagem ! ",
-                                  "O formato deve ser BMP, mais conhecido como BITMAP.",
+                                  "Formatos aceitos: BMP, PNG e JPEG, de até 2 MB.",
                                   "Caso tenha uma imagem em outro formato pode entrar",
                                   "em vários sites que convertem sua imagem sem custo.", "ESCOLHER IMAGEM DA LOGOMARCA"})
                 QVERIFY2(textos.contains(QString::fromUtf8(t)), t);
+            QVERIFY(!textos.contains(QStringLiteral("O formato deve ser BMP, mais conhecido como BITMAP.")));
             QCOMPARE(FRimagem->Panel1->caption(), QStringLiteral("Clique aqui e localize a LOGOMARCA"));
             QCOMPARE(FRimagem->Panel2->caption(), QStringLiteral("Excluir Logomarca"));
             QCOMPARE(FRimagem->DBImage1->size(), QSize(216, 205));
@@ -279,7 +295,7 @@ private slots:
         emModoConsulta();
         QCOMPARE(FRcademitente->DBEdit2->text(), QString());
         // "Excluir Cadastro" deletes nothing: receipts keep their issuer's data.
-        clickShown(FRcademitente->BTexcluir);
+        QTest::mouseClick(FRcademitente->BTexcluir, Qt::LeftButton);
         QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM EMITENTE"), QStringLiteral("1"));
         emModoConsulta();
     }
@@ -294,6 +310,161 @@ private slots:
         mostrar();
         emModoConsulta();
         QCOMPARE(FRcademitente->DBEdit2->text(), QStringLiteral("ANTIGO"));
+    }
+
+    // "Excluir Cadastro" cannot be used: it looks disabled, does nothing, and
+    // its hint, shown on the disabled button too, says why.
+    void excluirDesabilitadoDizPorque() {
+        testenv::execute(db(), "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE) VALUES (GEN_ID(GEN_EMITENTE_ID, 1), 'ALFA')");
+        mostrar();
+        widgets::PictureButton* excluir = FRcademitente->BTexcluir;
+        QVERIFY(excluir->isVisible());
+        QVERIFY(!excluir->isEnabled());
+        const QString dica = excluir->toolTip();
+        QVERIFY2(dica.startsWith(QStringLiteral("Excluir Cadastro")) && dica.contains(QStringLiteral("não pode ser excluído")) &&
+                     dica.contains(QStringLiteral("recibos")),
+                 qPrintable(dica));
+        QHelpEvent pedido(QEvent::ToolTip, excluir->rect().center(), excluir->mapToGlobal(excluir->rect().center()));
+        QApplication::sendEvent(excluir, &pedido);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), dica);
+        QToolTip::hideText();
+
+        // Drawn unlike the same button enabled.
+        const QImage desabilitado = excluir->grab().toImage();
+        excluir->setEnabled(true);
+        const QImage habilitado = excluir->grab().toImage();
+        excluir->setEnabled(false);
+        QVERIFY(desabilitado != habilitado);
+
+        testenv::ModalScript script([](QWidget* modal) { modal->close(); });
+        QTest::mouseClick(excluir, Qt::LeftButton);
+        QTest::mouseDClick(excluir, Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(script.seen(), QStringList());
+        QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM EMITENTE"), QStringLiteral("1"));
+        emModoConsulta();
+        // Still disabled after a round through edit mode.
+        clickShown(FRcademitente->BTalterar);
+        clickShown(FRcademitente->BTcancelar);
+        emModoConsulta();
+    }
+
+    void duploCliqueNoQuadroAbreALogomarca_data() {
+        QTest::addColumn<bool>("editando");
+        QTest::newRow("consultando") << false;
+        QTest::newRow("editando") << true;
+    }
+
+    // A double click in the logo frame opens the logo window as "Alterar
+    // LOGOMARCA" does, in either mode; a logo chosen there is stored and
+    // shown, and the register keeps its mode.
+    void duploCliqueNoQuadroAbreALogomarca() {
+        QFETCH(bool, editando);
+        testenv::execute(db(), "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE) VALUES (GEN_ID(GEN_EMITENTE_ID, 1), 'ALFA')");
+        mostrar();
+        if (editando) clickShown(FRcademitente->BTalterar);
+        const QByteArray png = testenv::pngBytes(QSize(50, 20), Qt::magenta);
+        const QString arquivo = escrever(arquivos.filePath("quadro.png"), png);
+        QStringList vistas;
+        {
+            testenv::ModalScript script([&](QWidget* modal) {
+                if (modal == FRimagem) {
+                    QTest::mouseClick(FRimagem->Panel1, Qt::LeftButton);
+                    QTest::mouseClick(FRimagem->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
+                } else {
+                    testenv::chooseFile(modal, arquivo);
+                }
+            });
+            QTest::mouseClick(FRcademitente->DBImage1, Qt::LeftButton);
+            QTest::qWait(100);
+            QCOMPARE(script.seen(), QStringList());  // a single click does nothing
+            const QPoint noQuadro = FRcademitente->DBImage1->mapTo(FRcademitente, FRcademitente->DBImage1->rect().center());
+            QTest::mouseDClick(FRcademitente->windowHandle(), Qt::LeftButton, {}, noQuadro);
+            vistas = script.seen();
+        }
+        QCOMPARE(vistas, QStringList({"FRimagem", "opdImagem"}));
+        QCOMPARE(logoGuardado(), png);
+        QVERIFY(!FRcademitente->DBImage1->picture().isNull());
+        if (editando) {
+            QVERIFY(FRcademitente->BTsalvar->isVisible());
+            QVERIFY(FRcademitente->DBEdit2->isEnabled());
+            clickShown(FRcademitente->BTcancelar);
+        }
+        emModoConsulta();
+    }
+
+    void osFormatosDaDicaSaoAceitos_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("formato");
+        QTest::newRow("BMP") << "BMP" << QByteArray("BMP");
+        QTest::newRow("PNG") << "PNG" << QByteArray("PNG");
+        QTest::newRow("JPEG") << "JPEG" << QByteArray("JPEG");
+    }
+
+    // Each format the tip names is one the logo window stores and shows.
+    void osFormatosDaDicaSaoAceitos() {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, formato);
+        testenv::ErrorBoxCatcher errors;
+        testenv::execute(db(), "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE) VALUES (GEN_ID(GEN_EMITENTE_ID, 1), 'ALFA')");
+        mostrar();
+        const QByteArray bytes = testenv::pictureBytes(QSize(80, 40), Qt::darkCyan, formato.constData());
+        QVERIFY(!bytes.isEmpty());
+        const QString arquivo = escrever(arquivos.filePath(QStringLiteral("logo.") + nome.toLower()), bytes);
+        QString dicas;
+        naJanelaDoLogo(arquivo, [&] {
+            for (QLabel* l : FRimagem->findChildren<QLabel*>()) dicas += l->text() + '\n';
+            QTest::mouseClick(FRimagem->Panel1, Qt::LeftButton);
+        });
+        QVERIFY2(dicas.contains(QRegularExpression(QStringLiteral("Formatos aceitos:.*\\b%1\\b").arg(nome))), qPrintable(dicas));
+        QCOMPARE(logoGuardado(), bytes);
+        QVERIFY(!FRcademitente->DBImage1->picture().isNull());
+        QVERIFY2(errors.texts().isEmpty(), qPrintable(errors.texts().join('\n')));
+    }
+
+    // A name typed into the file dialog and confirmed with Enter before the
+    // dialog has read its folder: the name box's completion list, which
+    // opens by itself once the folder is read, does not open over the
+    // window after the dialog is gone.
+    void aListaDeNomesNaoSobraDepoisDoDialogo() {
+        testenv::execute(db(), "INSERT INTO EMITENTE (ID_EMITENTE, EMITENTE) VALUES (GEN_ID(GEN_EMITENTE_ID, 1), 'ALFA')");
+        mostrar();
+        // A folder the dialog has never read.
+        const QString pasta = arquivos.filePath(QStringLiteral("digitada"));
+        QVERIFY(QDir().mkpath(pasta));
+        const QByteArray png = testenv::pngBytes(QSize(30, 30), Qt::yellow);
+        const QString arquivo = escrever(pasta + QStringLiteral("/logo amarelo.png"), png);
+        escrever(pasta + QStringLiteral("/logo azul.png"), testenv::pngBytes(QSize(30, 30), Qt::blue));
+        auto* modelo = FRimagem->opdImagem->findChild<QFileSystemModel*>();
+        QVERIFY(modelo);
+        QSignalSpy lidas(modelo, &QFileSystemModel::directoryLoaded);
+        bool escolhido = false;
+        QStringList vistas;
+        {
+            testenv::ModalScript script([&](QWidget* modal) {
+                if (modal == FRimagem) {
+                    QTest::mouseClick(FRimagem->Panel1, Qt::LeftButton);
+                    QTest::mouseClick(FRimagem->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
+                } else {
+                    escolhido = testenv::typeFileName(modal, arquivo);
+                }
+            });
+            QTest::mouseClick(FRcademitente->FlatSpeedButton1, Qt::LeftButton);
+            vistas = script.seen();
+        }
+        QCOMPARE(vistas, QStringList({"FRimagem", "opdImagem"}));
+        QVERIFY(escolhido);
+        QCOMPARE(logoGuardado(), png);
+        // The folder has been read by now or soon; nothing opens then.
+        QTRY_VERIFY([&] {
+            for (const QList<QVariant>& lida : lidas)
+                if (lida.value(0).toString() == pasta) return true;
+            return false;
+        }());
+        QTest::qWait(200);
+        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(nullptr));
+        for (QCompleter* c : FRimagem->opdImagem->findChildren<QCompleter*>()) QVERIFY(!c->popup()->isVisible());
     }
 
     // A single click on "Localizar Cadastro" does nothing; a double click opens

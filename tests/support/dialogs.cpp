@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QtTest>
 
 namespace testenv {
 
@@ -42,6 +43,27 @@ bool chooseFile(QWidget* modal, const QString& fileName) {
     }
     name->setText(fileName);
     static_cast<QDialog*>(dialog)->accept();  // accept() is protected in QFileDialog
+    if (!dialog->isVisible()) return true;
+    dialog->reject();
+    return false;
+}
+
+bool typeFileName(QWidget* modal, const QString& fileName) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) {
+        modal->close();
+        return false;
+    }
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) {
+        dialog->reject();
+        return false;
+    }
+    name->setFocus(Qt::OtherFocusReason);
+    name->clear();
+    QTest::keyClicks(name, fileName);
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup : static_cast<QWidget*>(name), Qt::Key_Return);
     if (!dialog->isVisible()) return true;
     dialog->reject();
     return false;

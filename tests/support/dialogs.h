@@ -17,6 +17,11 @@ void whenModal(const std::function<void(QWidget*)>& action, int timeoutMs = 5000
 // the modal window was no file dialog, or the dialog refused the name (it is
 // then cancelled, so that the test goes on).
 bool chooseFile(QWidget* modal, const QString& fileName);
+// Answers a file dialog as a user at the keyboard does: the name typed key
+// by key into its name box, then Enter at once, delivered as the window
+// system delivers it (to the name box's completion list when it is open).
+// False as for chooseFile.
+bool typeFileName(QWidget* modal, const QString& fileName);
 // Closes every error box that opens from now on and records its text.
 class ErrorBoxCatcher {
 public:
