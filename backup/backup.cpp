@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include <optional>
@@ -123,6 +124,29 @@ TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594
     widgets::onClick(BTabrirpasta, this, [this] { BTabrirpastaClick(); });
     widgets::onClick(BTrestaurarbackup, this, [this] { BTrestaurarbackupClick(); });
     widgets::onClick(BTescolherarquivo, this, [this] { BTescolherarquivoClick(); });
+
+    // The keyboard: each button's key, named in its hint, turns to the
+    // button's page and clicks it; Tab reaches the buttons and Space clicks
+    // the one with the focus; Esc closes the window.
+    const struct {
+        widgets::PanelButton* button;
+        QKeySequence key;
+        const char* keyName;
+    } teclas[] = {{BTfazerbackup, Qt::CTRL | Qt::Key_B, "Ctrl+B"},
+                  {BTabrirpasta, Qt::CTRL | Qt::Key_O, "Ctrl+O"},
+                  {BTrestaurarbackup, Qt::CTRL | Qt::Key_R, "Ctrl+R"},
+                  {BTescolherarquivo, Qt::CTRL | Qt::Key_E, "Ctrl+E"}};
+    for (const auto& [button, key, keyName] : teclas) {
+        button->setTabStop(true);
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->caption(), QLatin1String(keyName)));
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, button = button] {
+            PageControl1->setCurrentWidget(button->parentWidget());
+            button->click();
+        });
+    }
+    auto* esc = new QShortcut(Qt::Key_Escape, this);
+    connect(esc, &QShortcut::activated, this, [this] { Image6Click(); });
 }
 
 // While the window is shown the program holds no connection of its own: the

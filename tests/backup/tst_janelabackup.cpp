@@ -309,6 +309,39 @@ private slots:
         QVERIFY(!QFileInfo::exists(arquivoDeHoje()));
     }
 
+    // The keyboard alone: each button's key (named in its hint) turns to its
+    // page and clicks it, Tab and Space reach and click a button, Esc closes.
+    void teclado() {
+        QVERIFY(testenv::showActive(frmBackup));
+        for (const auto& [botao, tecla] : {std::pair{frmBackup->BTfazerbackup, "Ctrl+B"}, {frmBackup->BTabrirpasta, "Ctrl+O"},
+                                           {frmBackup->BTrestaurarbackup, "Ctrl+R"}, {frmBackup->BTescolherarquivo, "Ctrl+E"}})
+            QCOMPARE(botao->toolTip(), QStringLiteral("%1 (%2)").arg(botao->caption(), QLatin1String(tecla)));
+        {
+            Respostas respostas;
+            respostas.respostas = QStringList({QStringLiteral("Não fazer agora")});
+            QTest::keyClick(frmBackup, Qt::Key_B, Qt::ControlModifier);
+            QTRY_COMPARE(respostas.vistas(), QStringList({perguntaAntesDoBackup()}));
+        }
+        QVERIFY(testenv::showActive(frmBackup));
+        {
+            Respostas respostas;  // the file dialog is cancelled
+            QTest::keyClick(frmBackup, Qt::Key_E, Qt::ControlModifier);
+            QTRY_COMPARE(respostas.vistas(), QStringList({QStringLiteral("QFileDialog: Escolher arquivo de backup")}));
+            QCOMPARE(frmBackup->PageControl1->currentIndex(), 1);
+        }
+        QVERIFY(testenv::showActive(frmBackup));
+        frmBackup->PageControl1->setCurrentIndex(0);
+        frmBackup->BTfazerbackup->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(frmBackup, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frmBackup->BTabrirpasta));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_COMPARE(desktop->openCalls().size(), 1);
+        QVERIFY2(desktop->openCalls().value(0).join(' ').contains(QStringLiteral("BACKUP")), qPrintable(desktop->openCalls().value(0).join(' ')));
+        QTest::keyClick(frmBackup, Qt::Key_Escape);
+        QTRY_VERIFY(!frmBackup->isVisible());
+        QCOMPARE(fins->terminar + fins->encerrar, 0);
+    }
+
     // The copy fails (a file stands where the backup folder should be): the
     // backup itself stays, the user is told, the program ends.
     void copiaQueFalha() {
