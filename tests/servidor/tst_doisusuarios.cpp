@@ -68,7 +68,7 @@ QList<Janela> janelas() {
          "CPFCNPJ", QStringLiteral("12.345.678/0001-95"), [] { return FRcademitente->DBEdit3; }, "12.345.678/0001-95",
          "CPF/CNPJ: 12.345.678/0001-95 (era 123.456.789-09)", "FRmensagem9"},
         {"receipt", [] { return FRrecibo; }, [] { return Datamodule1->Recibos; }, "RECIBOS", "ID_RECIBO",
-         "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, VALOR, DATA, TIPO) VALUES (7, 'JOSÉ', 100, '2026-03-05', 'RECEBIMENTO')",
+         "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, CLIENTE, VALOR, DATA, TIPO) VALUES (7, 'JOSÉ', 'PADARIA', 100, '2026-03-05', 'RECEBIMENTO')",
          [] { return FRrecibo->DBreferente; }, "ALUGUEL DE MARCO", "REFERENTE", "Referente à: ALUGUEL DE MARCO",
          "VALOR", QVariant::fromValue(db::Money::fromCents(25050)), [] { return FRrecibo->DBvalor; }, "250,50",
          "Valor: 250,50 (era 100,00)", "FRmensagem12"},
