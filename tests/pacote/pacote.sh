@@ -11,8 +11,9 @@ ok() { echo "PASS: $1"; }
 fail() { echo "FAIL: $1"; failed=1; }
 
 (cd "$BUILD" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
-deb="$(ls "$work"/out/pravolin_*_amd64.deb 2>/dev/null | head -n1)"
-[ -n "$deb" ] && ok "package $(basename "$deb")" || { fail "no pravolin_<versão>_amd64.deb"; exit 1; }
+arch="$(dpkg --print-architecture)"
+deb="$(ls "$work"/out/pravolin_*_"$arch".deb 2>/dev/null | head -n1)"
+[ -n "$deb" ] && ok "package $(basename "$deb")" || { fail "no pravolin_<versão>_$arch.deb"; exit 1; }
 
 listing="$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#')"
 for f in /usr/bin/pravolin /usr/bin/pravolin-cli \
@@ -22,7 +23,8 @@ for f in /usr/bin/pravolin /usr/bin/pravolin-cli \
          /usr/share/icons/hicolor/48x48/apps/br.com.pravolin.Pravolin.png \
          /usr/share/icons/hicolor/128x128/apps/br.com.pravolin.Pravolin.png \
          /usr/share/icons/hicolor/256x256/apps/br.com.pravolin.Pravolin.png \
-         /usr/share/man/man1/pravolin-cli.1.gz /usr/share/pravolin/manual/index.html; do
+         /usr/share/man/man1/pravolin-cli.1.gz /usr/share/pravolin/manual/index.html \
+         /usr/share/doc/pravolin/copyright; do
   if grep -qx "$f" <<<"$listing"; then ok "lists $f"; else fail "does not list $f"; fi
 done
 
@@ -36,6 +38,9 @@ grep -q '^Description: Emissor de recibos' <<<"$control" && ok "description in P
 root="$work/raiz"
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/br.com.pravolin.Pravolin.desktop" && ok "desktop entry valid" || fail "desktop entry"
+grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/pravolin/copyright" && ok "copyright names GPL-3.0-or-later" || fail "copyright"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" \
+  && ok "metainfo licence GPL-3.0-or-later" || fail "metainfo licence"
 appstreamcli validate --no-net "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" >"$work/as.log" 2>&1 \
   && ok "metainfo valid" || { cat "$work/as.log"; fail "metainfo"; }
 version="$(dpkg-deb -f "$deb" Version)"
