@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstdio>
+#include <string_view>
 #include <unistd.h>
 
 // Another copy closing its main window ends this one at once, with exit code
@@ -49,7 +51,32 @@ static int executar(int argc, char** argv) {
     return code;
 }
 
+// "--version" and "--help" answer before anything needs a display or the
+// database; nullptr for any other start.
+static const char* respostaSemJanela(int argc, char** argv) {
+    if (argc != 2) return nullptr;
+    const std::string_view pedido(argv[1]);
+    if (pedido == "--version") return "Pravolin " PRAVOLIN_VERSION "\n";
+    if (pedido == "--help" || pedido == "-h")
+        return "Uso: pravolin [--version | --help]\n"
+               "\n"
+               "Pravolin " PRAVOLIN_VERSION ", emissor de recibos. Sem argumentos, abre a janela de acesso ao\n"
+               "sistema; no primeiro uso cria o banco de dados ~/Pravolin/CONTROLE.FDB (ou o de\n"
+               "CaminhoBD em ~/.config/pravolin/Arquivo.ini).\n"
+               "\n"
+               "  --version  mostra a versão do programa\n"
+               "  --help     mostra esta ajuda\n"
+               "\n"
+               "Backup, restauração, exportação e relatórios também pela linha de comando:\n"
+               "veja \"pravolin-cli ajuda\" e \"man pravolin-cli\".\n";
+    return nullptr;
+}
+
 int main(int argc, char** argv) {
+    if (const char* resposta = respostaSemJanela(argc, argv)) {
+        std::fputs(resposta, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     std::signal(SIGTERM, onTerminate);
     const int code = executar(argc, argv);
     // The engine stops first; only then is the database no longer open.

@@ -95,7 +95,8 @@ const char* kHelp =
     "                Sai com 0 quando está íntegro, 1 quando está danificado e 3\n"
     "                quando não pôde ser verificado (não encontrado, aberto em\n"
     "                outro programa, servidor fora do ar).\n"
-    "  ajuda         mostra esta mensagem.\n";
+    "  ajuda         mostra esta mensagem (também --help).\n"
+    "  versao        mostra a versão (também --version).\n";
 
 int criarBanco() {
     const data::Settings settings = data::readSettings();
@@ -607,6 +608,11 @@ int executar(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without a display, a database or the engine.
+    if (argc == 2 && (qstrcmp(argv[1], "--version") == 0 || qstrcmp(argv[1], "versao") == 0)) {
+        std::fputs("pravolin-cli " PRAVOLIN_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!argumentosLegiveis(argc, argv)) return 2;
     const int code = executar(argc, argv);
     out().flush();

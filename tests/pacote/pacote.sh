@@ -23,7 +23,7 @@ for f in /usr/bin/pravolin /usr/bin/pravolin-cli \
          /usr/share/icons/hicolor/48x48/apps/br.com.pravolin.Pravolin.png \
          /usr/share/icons/hicolor/128x128/apps/br.com.pravolin.Pravolin.png \
          /usr/share/icons/hicolor/256x256/apps/br.com.pravolin.Pravolin.png \
-         /usr/share/man/man1/pravolin-cli.1.gz /usr/share/pravolin/manual/index.html \
+         /usr/share/man/man1/pravolin-cli.1.gz /usr/share/man/man1/pravolin.1.gz /usr/share/pravolin/manual/index.html \
          /usr/share/doc/pravolin/copyright; do
   if grep -qx "$f" <<<"$listing"; then ok "lists $f"; else fail "does not list $f"; fi
 done
