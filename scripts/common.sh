@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PRAVOLIN_BUILD:-$ROOT/build}"
 BUILD_ASAN="${PRAVOLIN_BUILD_ASAN:-$ROOT/build-asan}"
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n
+BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-translations-l10n
   libsodium-dev firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   fonts-open-sans fonts-liberation2 fonts-dejavu-core fonts-wine xdg-utils)
 PACKAGE_PACKAGES=(dpkg-dev file)
@@ -30,9 +30,15 @@ install_packages() {
   fi
 }
 
+# Compilations are kept by ccache: a later build, also in another clone of
+# the repository (paths taken relative to its root), compiles only what
+# changed.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=true
+
 # Configures and builds a preset (default when none is given) in its folder.
 build() {
   local preset="${1:-default}" dir="${2:-$BUILD}"
-  cmake -S "$ROOT" --preset "$preset" -B "$dir" >/dev/null
+  cmake -S "$ROOT" --preset "$preset" -B "$dir" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
