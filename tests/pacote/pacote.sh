@@ -24,7 +24,7 @@ for f in /usr/bin/pravolin /usr/bin/pravolin-cli \
          /usr/share/icons/hicolor/128x128/apps/br.com.pravolin.Pravolin.png \
          /usr/share/icons/hicolor/256x256/apps/br.com.pravolin.Pravolin.png \
          /usr/share/man/man1/pravolin-cli.1.gz /usr/share/man/man1/pravolin.1.gz /usr/share/pravolin/manual/index.html \
-         /usr/share/doc/pravolin/copyright; do
+         /usr/share/doc/pravolin/copyright /usr/share/doc/pravolin/changelog.Debian.gz; do
   if grep -qx "$f" <<<"$listing"; then ok "lists $f"; else fail "does not list $f"; fi
 done
 
@@ -41,6 +41,13 @@ desktop-file-validate "$root/usr/share/applications/br.com.pravolin.Pravolin.des
 grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/pravolin/copyright" && ok "copyright names GPL-3.0-or-later" || fail "copyright"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" \
   && ok "metainfo licence GPL-3.0-or-later" || fail "metainfo licence"
+# One version everywhere: the package's, the newest changelog entry's, the newest AppStream release's.
+zcat "$root/usr/share/doc/pravolin/changelog.Debian.gz" >"$work/changelog"
+versao_pacote="$(dpkg-deb -f "$deb" Version)"
+versao_changelog="$(dpkg-parsechangelog -l "$work/changelog" -S Version)"
+versao_metainfo="$(grep -o -m1 '<release version="[^"]*"' "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" | cut -d'"' -f2)"
+[ "$versao_pacote" = "$versao_changelog" ] && [ "$versao_pacote" = "$versao_metainfo" ] && ok "version $versao_pacote everywhere" \
+  || fail "versions differ: package '$versao_pacote', changelog '$versao_changelog', metainfo '$versao_metainfo'"
 appstreamcli validate --no-net "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" >"$work/as.log" 2>&1 \
   && ok "metainfo valid" || { cat "$work/as.log"; fail "metainfo"; }
 version="$(dpkg-deb -f "$deb" Version)"
