@@ -34,6 +34,10 @@ for dep in libqt6widgets6 libfbclient2 firebird3.0-server-core qt6-translations-
 done
 grep -q '^Maintainer: Equipe Pravolin' <<<"$control" && ok "maintainer" || fail "maintainer"
 grep -q '^Description: Emissor de recibos' <<<"$control" && ok "description in Portuguese" || fail "description"
+descricao="$(dpkg-deb -f "$deb" Description)"
+[ "$(sed -n 2p <<<"$descricao" | sed 's/^ //')" != "$(sed -n 1p <<<"$descricao")" ] && ok "synopsis said once" || fail "synopsis repeated"
+! grep -q '^  ' <<<"$descricao" && ok "no verbatim lines in the description" || fail "verbatim lines in the description"
+grep -q '^ Pravolin issues receipts' <<<"$descricao" && ok "description in English too" || fail "no English paragraph"
 
 root="$work/raiz"
 dpkg-deb -x "$deb" "$root"
