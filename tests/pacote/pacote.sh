@@ -41,6 +41,27 @@ grep -q '^ Pravolin issues receipts' <<<"$descricao" && ok "description in Engli
 
 root="$work/raiz"
 dpkg-deb -x "$deb" "$root"
+
+# Both programs hardened as Debian asks (the build folder must be built by
+# scripts/test or scripts/pacote, which pass dpkg-buildflags; a build folder
+# configured by hand is not checked).
+if grep -q -- '-fstack-protector-strong' "$BUILD/CMakeCache.txt"; then
+  for bin in "$root/usr/bin/pravolin" "$root/usr/bin/pravolin-cli"; do
+    nome="$(basename "$bin")"
+    # Read whole first: grep -q ending a pipe early would fail it under pipefail.
+    cabecalho="$(readelf -h "$bin")"; segmentos="$(readelf -lW "$bin")"; dinamica="$(readelf -dW "$bin")"
+    simbolos="$(readelf --dyn-syms -W "$bin")"
+    grep -q 'Type:.*DYN' <<<"$cabecalho" && ok "$nome is PIE" || fail "$nome is not PIE"
+    grep -q GNU_RELRO <<<"$segmentos" && ok "$nome has RELRO" || fail "$nome has no RELRO"
+    grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dinamica" && ok "$nome binds now" || fail "$nome does not bind now"
+    grep -q '__stack_chk_fail' <<<"$simbolos" && ok "$nome has the stack protector" || fail "$nome has no stack protector"
+    if command -v hardening-check >/dev/null; then
+      hardening-check "$bin" >"$work/hc.log" 2>&1 && ok "hardening-check $nome" || { cat "$work/hc.log"; fail "hardening-check $nome"; }
+    fi
+  done
+else
+  echo "SKIP: $BUILD was not configured with the hardening flags"
+fi
 desktop-file-validate "$root/usr/share/applications/br.com.pravolin.Pravolin.desktop" && ok "desktop entry valid" || fail "desktop entry"
 grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/pravolin/copyright" && ok "copyright names GPL-3.0-or-later" || fail "copyright"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" \
