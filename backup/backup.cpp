@@ -17,6 +17,7 @@
 #include "widgets/pictures.h"
 #include "widgets/step.h"
 #include "widgets/textbox.h"
+#include "widgets/toolbar.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -128,24 +129,19 @@ TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594
     // The keyboard: each button's key, named in its hint, turns to the
     // button's page and clicks it; Tab reaches the buttons and Space clicks
     // the one with the focus; Esc closes the window.
-    const struct {
-        widgets::PanelButton* button;
-        QKeySequence key;
-        const char* keyName;
-    } teclas[] = {{BTfazerbackup, Qt::CTRL | Qt::Key_B, "Ctrl+B"},
-                  {BTabrirpasta, Qt::CTRL | Qt::Key_O, "Ctrl+O"},
-                  {BTrestaurarbackup, Qt::CTRL | Qt::Key_R, "Ctrl+R"},
-                  {BTescolherarquivo, Qt::CTRL | Qt::Key_E, "Ctrl+E"}};
-    for (const auto& [button, key, keyName] : teclas) {
+    const std::pair<widgets::PanelButton*, QKeySequence> teclas[] = {{BTfazerbackup, Qt::CTRL | Qt::Key_B},
+                                                                       {BTabrirpasta, Qt::CTRL | Qt::Key_O},
+                                                                       {BTrestaurarbackup, Qt::CTRL | Qt::Key_R},
+                                                                       {BTescolherarquivo, Qt::CTRL | Qt::Key_E}};
+    for (const auto& [button, key] : teclas) {
         button->setTabStop(true);
-        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->caption(), QLatin1String(keyName)));
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this, button = button] {
+        button->setToolTip(widgets::hintWithKey(button->caption(), key));
+        connect(widgets::windowKey(this, key), &QShortcut::activated, this, [this, button = button] {
             PageControl1->setCurrentWidget(button->parentWidget());
             button->click();
         });
     }
-    auto* esc = new QShortcut(Qt::Key_Escape, this);
+    QShortcut* esc = widgets::windowKey(this, Qt::Key_Escape);
     connect(esc, &QShortcut::activated, this, [this] { Image6Click(); });
 }
 

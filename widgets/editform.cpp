@@ -13,16 +13,14 @@ EditForm::EditForm(const QString& name, const QRect& clientArea, const Bar& bar,
     : Form(name, clientArea), barra_(addBottomBar(bar.height), bar.buttonSize, 48, 8, (bar.height - bar.buttonSize.height()) / 2) {
     // The same keys in every editing window; Esc cancels an edit, or closes
     // the window while browsing.
-    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), hints.novo, Qt::Key_Insert, QStringLiteral("Insert"));
-    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), hints.alterar, Qt::Key_F2, QStringLiteral("F2"));
-    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), hints.excluir, Qt::CTRL | Qt::Key_Delete,
-                           QStringLiteral("Ctrl+Delete"));
-    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), hints.consultar, Qt::Key_F3, QStringLiteral("F3"));
-    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), hints.salvar, Qt::CTRL | Qt::Key_S, QStringLiteral("Ctrl+S"));
-    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), hints.cancelar, {}, {});
-    BTcancelar->setToolTip(QStringLiteral("%1 (Esc)").arg(hints.cancelar));
-    auto* esc = new QShortcut(Qt::Key_Escape, this);
-    esc->setContext(Qt::WindowShortcut);
+    BTnovo = barra_.add("BTnovo", QStringLiteral("novo"), hints.novo, Qt::Key_Insert);
+    BTalterar = barra_.add("BTalterar", QStringLiteral("alterar"), hints.alterar, Qt::Key_F2);
+    BTexcluir = barra_.add("BTexcluir", QStringLiteral("excluir"), hints.excluir, Qt::CTRL | Qt::Key_Delete);
+    BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), hints.consultar, Qt::Key_F3);
+    BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), hints.salvar, Qt::CTRL | Qt::Key_S);
+    BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), hints.cancelar);
+    BTcancelar->setToolTip(hintWithKey(hints.cancelar, Qt::Key_Escape));
+    QShortcut* esc = windowKey(this, Qt::Key_Escape);
     connect(esc, &QShortcut::activated, this, [this] {
         if (BTcancelar->isVisible()) BTcancelar->click();
         else runStep([this] { BTfecharClick(); });

@@ -6,6 +6,19 @@
 
 namespace widgets {
 
+QString hintWithKey(const QString& hint, const QKeySequence& key) {
+    QString name = key.toString(QKeySequence::PortableText);
+    if (name.endsWith(QLatin1String("Ins"))) name += QLatin1String("ert");
+    else if (name.endsWith(QLatin1String("Del"))) name += QLatin1String("ete");
+    return QStringLiteral("%1 (%2)").arg(hint, name);
+}
+
+QShortcut* windowKey(QWidget* owner, const QKeySequence& key) {
+    auto* shortcut = new QShortcut(key, owner->window());
+    shortcut->setContext(Qt::WindowShortcut);
+    return shortcut;
+}
+
 void flipVisible(const QList<QWidget*>& widgets) {
     for (QWidget* w : widgets) w->setVisible(w->isHidden());
 }
@@ -17,17 +30,15 @@ void flipEnabled(const QList<QWidget*>& widgets) {
 Toolbar::Toolbar(QWidget* bar, QSize buttonSize, int step, int rightMargin, int top)
     : bar_(bar), buttonSize_(buttonSize), step_(step), rightMargin_(rightMargin), top_(top) {}
 
-PictureButton* Toolbar::add(const char* name, const QString& picture, const QString& hint, const QKeySequence& key,
-                            const QString& keyName) {
-    auto* b = new PictureButton(picture, key.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, keyName), bar_);
+PictureButton* Toolbar::add(const char* name, const QString& picture, const QString& hint, const QKeySequence& key) {
+    auto* b = new PictureButton(picture, key.isEmpty() ? hint : hintWithKey(hint, key), bar_);
     b->setObjectName(QLatin1String(name));
+    buttons_ << b;
     if (!key.isEmpty()) {
-        auto* shortcut = new QShortcut(key, bar_->window());
-        shortcut->setContext(Qt::WindowShortcut);
+        QShortcut* shortcut = windowKey(bar_, key);
         QObject::connect(shortcut, &QShortcut::activated, b, &PictureButton::click);
         shortcuts_.insert(b, shortcut);
     }
-    buttons_ << b;
     arrange();
     return b;
 }

@@ -15,6 +15,13 @@ namespace widgets {
 
 class PictureButton;
 
+// The keys of the windows' buttons. A hint names its button's key after the
+// text, "Salvar Cadastro (Ctrl+S)", with the key's name as a keyboard shows
+// it ("Insert", "Ctrl+Delete", "F3", "Esc").
+QString hintWithKey(const QString& hint, const QKeySequence& key);
+// A key of the window that holds `owner`, heard wherever the focus is in it.
+QShortcut* windowKey(QWidget* owner, const QKeySequence& key);
+
 // Inverts the visibility of each widget.
 void flipVisible(const QList<QWidget*>& widgets);
 // Inverts the enabled state of each widget.
@@ -29,8 +36,7 @@ public:
 
     // A button with its hint; with a key, the key clicks it anywhere in the
     // window while it is shown, and the hint names the key after the text.
-    PictureButton* add(const char* name, const QString& picture, const QString& hint, const QKeySequence& key = {},
-                       const QString& keyName = {});
+    PictureButton* add(const char* name, const QString& picture, const QString& hint, const QKeySequence& key = {});
     QList<QWidget*> buttons() const { return buttons_; }
     // The key's shortcut of a button added with a key, else null.
     QShortcut* shortcut(const QWidget* button) const { return shortcuts_.value(button); }

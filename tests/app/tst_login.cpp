@@ -435,13 +435,8 @@ private slots:
 
 // Prepared as the program prepares itself.
 int main(int argc, char** argv) {
-    int code = 0;
-    {
-        app::Application application(argc, argv);
-        app::prepareApplication(app::FontFiles::WithTheOtherWindows);
-        QTEST_SET_MAIN_SOURCE_PATH
-        code = testenv::runTests<TestLogin>(argc, argv);
-    }
-    return db::fb::endProcess(code);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testenv::runTestProgram<app::Application, TestLogin>(
+        argc, argv, [] { app::prepareApplication(app::FontFiles::WithTheOtherWindows); });
 }
 #include "tst_login.moc"

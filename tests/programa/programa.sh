@@ -68,6 +68,17 @@ wait_exit() {  # pid -> exit code, or 124 after 15 s
   return 124
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
+login_window_of() {  # pid, tenths of a second -> the login window shown by that run, or nothing
+  local found="" w
+  for _ in $(seq 1 "$2"); do
+    for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+      [ "$(geometry "$w")" = "317 132 626 409" ] && found="$w"
+    done
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
 # The marks a run keeps in ~/Pravolin while it has the database open.
 marks_in() { ls -A "$1/Pravolin" 2>/dev/null | grep '^\.banco-aberto-' || true; }
 wait_mark() {  # home -> 0 once a mark is there, 1 after 15 s
@@ -123,14 +134,7 @@ dead="$(marks_in "$A")"
 check "a killed run leaves its mark behind" '[ -n "$dead" ]'
 start_in "$A"; PA=$!
 # The check's progress window may come first.
-login=""
-for _ in $(seq 1 300); do
-  for w in $(xdotool search --onlyvisible --pid "$PA" 2>/dev/null); do
-    [ "$(geometry "$w")" = "317 132 626 409" ] && login="$w"
-  done
-  [ -n "$login" ] && break
-  sleep 0.1
-done
+login="$(login_window_of "$PA" 300)"
 check "after the check of a sound database the login window comes up" '[ -n "$login" ]'
 sleep 0.5
 check "the dead run's mark is gone, the new run's is there" 'wait_mark "$A" && [ "$(marks_in "$A")" != "$dead" ]'
@@ -147,14 +151,7 @@ box="$(windows_of "$PC" | head -n1)"
 check "the error box shows when the login window opens" '[ -n "$box" ] && [ "$(geometry "$box")" != "317 132 626 409" ]'
 import -window root "${PRAVOLIN_SHOTS:-/tmp}/pravolin-erro.png" 2>/dev/null || true
 xdotool key Return
-shown=""
-for _ in $(seq 1 50); do
-  for w in $(xdotool search --onlyvisible --pid "$PC" 2>/dev/null); do
-    [ "$(geometry "$w")" = "317 132 626 409" ] && shown="$w"
-  done
-  [ -n "$shown" ] && break
-  sleep 0.1
-done
+shown="$(login_window_of "$PC" 50)"
 check "after the box the login window is shown all the same" '[ -n "$shown" ]'
 click $((317 + 582 + 22)) $((132 + 22))
 wait_exit "$PC"; code=$?

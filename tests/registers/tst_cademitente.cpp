@@ -94,6 +94,16 @@ class TestCademitente : public QObject {
         return script.seen();
     }
 
+    // Answers the logo window with a click on its "localize" panel and closes
+    // it; the file dialog that opens meanwhile is answered by `escolher`.
+    static testenv::ModalScript::Answer escolhendoOLogo(std::function<void(QWidget*)> escolher) {
+        return [escolher = std::move(escolher)](QWidget* modal) {
+            if (modal != FRimagem) return escolher(modal);
+            QTest::mouseClick(FRimagem->Panel1, Qt::LeftButton);
+            QTest::mouseClick(FRimagem->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
+        };
+    }
+
     QByteArray logoGuardado() const {
         testenv::SecondConnection other(db());
         db::Query q;
@@ -368,14 +378,7 @@ private slots:
         const QString arquivo = escrever(arquivos.filePath("quadro.png"), png);
         QStringList vistas;
         {
-            testenv::ModalScript script([&](QWidget* modal) {
-                if (modal == FRimagem) {
-                    QTest::mouseClick(FRimagem->Panel1, Qt::LeftButton);
-                    QTest::mouseClick(FRimagem->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
-                } else {
-                    testenv::chooseFile(modal, arquivo);
-                }
-            });
+            testenv::ModalScript script(escolhendoOLogo([&](QWidget* modal) { testenv::chooseFile(modal, arquivo); }));
             QTest::mouseClick(FRcademitente->DBImage1, Qt::LeftButton);
             QTest::qWait(100);
             QCOMPARE(script.seen(), QStringList());  // a single click does nothing
@@ -442,14 +445,7 @@ private slots:
         bool escolhido = false;
         QStringList vistas;
         {
-            testenv::ModalScript script([&](QWidget* modal) {
-                if (modal == FRimagem) {
-                    QTest::mouseClick(FRimagem->Panel1, Qt::LeftButton);
-                    QTest::mouseClick(FRimagem->findChild<widgets::HeaderBar*>()->closeButton(), Qt::LeftButton);
-                } else {
-                    escolhido = testenv::typeFileName(modal, arquivo);
-                }
-            });
+            testenv::ModalScript script(escolhendoOLogo([&](QWidget* modal) { escolhido = testenv::typeFileName(modal, arquivo); }));
             QTest::mouseClick(FRcademitente->FlatSpeedButton1, Qt::LeftButton);
             vistas = script.seen();
         }

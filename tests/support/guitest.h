@@ -22,16 +22,11 @@
 
 // The test program's main: the program's own application object (errors of a
 // step go to the default error box) with its fonts, locale and translations.
-#define PRAVOLIN_GUI_TEST_MAIN(TestClass)                    \
-    int main(int argc, char** argv) {                        \
-        int code = 0;                                        \
-        {                                                    \
-            app::Application application(argc, argv);        \
-            app::prepareApplication();                       \
-            QTEST_SET_MAIN_SOURCE_PATH                       \
-            code = testenv::runTests<TestClass>(argc, argv); \
-        }                                                    \
-        return db::fb::endProcess(code);                     \
+#define PRAVOLIN_GUI_TEST_MAIN(TestClass)                                                               \
+    int main(int argc, char** argv) {                                                                   \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                      \
+        return testenv::runTestProgram<app::Application, TestClass>(argc, argv,                         \
+                                                                     [] { app::prepareApplication(); }); \
     }
 
 namespace testenv {

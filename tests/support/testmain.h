@@ -14,34 +14,32 @@
 
 namespace testenv {
 
-template <typename TestClass>
-int runTests(int argc, char** argv) {
-    TestClass test;
-    return QTest::qExec(&test, argc, argv);
+// Runs the tests of TestClass in an application object of the given kind,
+// prepared by `prepare` when given, then ends the process.
+template <typename Application, typename TestClass>
+int runTestProgram(int argc, char** argv, void (*prepare)() = nullptr) {
+    int code = 0;
+    {
+        Application application(argc, argv);
+        if (prepare) prepare();
+        TestClass test;
+        code = QTest::qExec(&test, argc, argv);
+    }
+    return db::fb::endProcess(code);
 }
 
 }  // namespace testenv
 
 // For tests of windows and pictures: a QApplication on Qt's offscreen platform.
-#define PRAVOLIN_TEST_MAIN(TestClass)                              \
-    int main(int argc, char** argv) {                              \
-        int code = 0;                                              \
-        {                                                          \
-            QApplication application(argc, argv);                  \
-            QTEST_SET_MAIN_SOURCE_PATH                             \
-            code = testenv::runTests<TestClass>(argc, argv);       \
-        }                                                          \
-        return db::fb::endProcess(code);                           \
+#define PRAVOLIN_TEST_MAIN(TestClass)                                                 \
+    int main(int argc, char** argv) {                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                    \
+        return testenv::runTestProgram<QApplication, TestClass>(argc, argv);          \
     }
 
 // For tests without any window.
-#define PRAVOLIN_GUILESS_TEST_MAIN(TestClass)                      \
-    int main(int argc, char** argv) {                              \
-        int code = 0;                                              \
-        {                                                          \
-            QCoreApplication application(argc, argv);              \
-            QTEST_SET_MAIN_SOURCE_PATH                             \
-            code = testenv::runTests<TestClass>(argc, argv);       \
-        }                                                          \
-        return db::fb::endProcess(code);                           \
+#define PRAVOLIN_GUILESS_TEST_MAIN(TestClass)                                         \
+    int main(int argc, char** argv) {                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                    \
+        return testenv::runTestProgram<QCoreApplication, TestClass>(argc, argv);      \
     }
