@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 #include <optional>
@@ -83,6 +84,15 @@ QByteArray pathArgument(const QString& path, bool embedded) {
 
 // The length of an info item: two bytes, least significant first.
 unsigned shortAt(const unsigned char* p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
+
+// A restore that meets the end of a cut-short backup file closes that file's
+// descriptor, asks for "the next volume" (no one answers in a service), and
+// closes the same descriptor number again on its way out, a few milliseconds
+// after its error has reached the caller. Whatever the engine opened in
+// between under that number (seen: the socket of this program's next
+// connection, then the live database's file, "Bad file descriptor") is cut
+// off. The caller's next connection waits until that worker has surely gone.
+void letTheFailedRestoreEnd() { QThread::msleep(500); }
 
 }  // namespace
 
@@ -212,6 +222,7 @@ void ServiceManager::run(Action action, const QString& database, const QString& 
         release();
     } catch (const FbException& e) {
         release();
+        if (action == Action::Restore) letTheFailedRestoreEnd();
         fb::raise(e);
     } catch (...) {
         release();
