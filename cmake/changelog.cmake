@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reads a Debian changelog into AppStream <release> lines, newest first:
-# each entry's version and the date of its trailer line.
+# each entry's upstream version (without the Debian revision) and the date
+# of its trailer line.
 function(pravolin_releases_from_changelog changelog out)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   file(STRINGS ${changelog} lines ENCODING UTF-8)
@@ -8,7 +9,7 @@ function(pravolin_releases_from_changelog changelog out)
   set(xml "")
   set(version "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^pravolin \\(([^)]+)\\)")
+    if(line MATCHES "^pravolin \\(([^)-]+)(-[^)]*)?\\)")
       set(version ${CMAKE_MATCH_1})
     elseif(version AND line MATCHES "^ -- .*  [A-Za-z]+, ([0-9]+) ([A-Za-z]+) ([0-9]+) ")
       set(day ${CMAKE_MATCH_1})
