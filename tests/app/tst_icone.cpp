@@ -29,9 +29,9 @@ private slots:
         // The picture at that size is the one drawn for it, pixel for pixel.
         const QImage drawn(QStringLiteral(PRAVOLIN_DESKTOP "/icon-%1.png").arg(size));
         QCOMPARE(drawn.size(), QSize(size, size));
-        const QImage shown = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(shown.size(), QSize(size, size));
-        QVERIFY(shown == drawn.convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(shown == drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     // The login window and the main window as they are shown, and every other
