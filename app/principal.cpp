@@ -1,8 +1,10 @@
 #include "app/principal.h"
 
+#include "app/primeirouso.h"
+
 #include "backup/backup.h"
 #include "platform/encerrar.h"
-#include "platform/paths.h"
+#include "platform/messages.h"
 #include "platform/shell.h"
 #include "receipts/recibo.h"
 #include "registers/cadastro.h"
@@ -43,7 +45,7 @@ QWidget* filledPanel(QWidget* parent, const QColor& color) {
 
 QColor TFRprincipal::light3D() { return QColor(227, 227, 227); }
 
-TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea()) {
+TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea()), pastaDoManual(app::manualInstalado()) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setBackground(kWindowGrey);
@@ -175,7 +177,14 @@ void TFRprincipal::FlatButton1Click() { FRrecibo->showModal(); }
 void TFRprincipal::FlatButton4Click() { FRcadastro->showModal(); }
 void TFRprincipal::FlatButton6Click() { FRcademitente->showModal(); }
 void TFRprincipal::FlatButton18Click() { FRcadusuarios->showModal(); }
-void TFRprincipal::FlatButton2Click() { platform::openFolder(platform::pravolinFolder() + QStringLiteral("/MANUAL/")); }
+// The installed manual is the one of this version of the program; the copy
+// in ~/Pravolin/MANUAL stands in when the installation lacks it.
+void TFRprincipal::FlatButton2Click() {
+    QString mensagem;
+    const QString pagina = app::paginaDoManual(pastaDoManual, &mensagem);
+    if (pagina.isEmpty()) platform::showErrorBox(mensagem);
+    else platform::openFile(pagina);
+}
 void TFRprincipal::FlatButton3Click() { frmBackup->showModal(); }
 void TFRprincipal::FlatButton19Click() { FRabrerecibos3->showModal(); }
 void TFRprincipal::FlatButton8Click() { FRabrerecibos2->showModal(); }

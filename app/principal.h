@@ -54,6 +54,10 @@ public:
     void BTminimizarClick();
     void BTfecharClick() { close(); }
 
+    // Where "MANUAL DO SISTEMA" looks for the installed manual first
+    // (app::manualInstalado()).
+    QString pastaDoManual;
+
     // The light 3-D colour of the captions of the menu buttons not chosen.
     static QColor light3D();
 

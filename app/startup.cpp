@@ -24,6 +24,7 @@
 #include "widgets/step.h"
 
 #include <QFile>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QHash>
@@ -31,11 +32,23 @@
 
 #include <cstdio>
 
+// The icon's pictures live in a resource of this static library; nothing
+// else would pull them into the program.
+static void initIconResource() { Q_INIT_RESOURCE(icone); }
+
 namespace app {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Pravolin"));
     setApplicationDisplayName(QStringLiteral("Pravolin"));
+    // Every window and dialog without an icon of its own takes the
+    // application's: the window system gets each size drawn for it, the
+    // small ones on their own pixel grid, instead of one picture scaled.
+    initIconResource();
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 128, 256})
+        icon.addFile(QStringLiteral(":/pravolin/icone/%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

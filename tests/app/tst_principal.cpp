@@ -10,8 +10,11 @@
 #include "widgets/buttons.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QUrl>
 #include <QWindow>
 
 namespace {
@@ -47,6 +50,13 @@ QStringList menuState() {
         state << QStringLiteral("%1 %2 %3pt").arg(m, menu->textColor().name()).arg(menu->font().pointSize());
     }
     return state;
+}
+
+void escrever(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<html>manual</html>");
 }
 
 // Whether what the user sees at the panel's centre is the panel.
@@ -241,21 +251,52 @@ private slots:
         QCOMPARE(ends->encerrar + ends->terminar, 0);
     }
 
-    // "MANUAL DO SISTEMA" with no manual folder: no message of the program,
-    // the main window as it was.
-    void manualSemPasta() {
-        QVERIFY(!QDir(sandbox->home() + "/Pravolin/MANUAL").exists());
+    // "MANUAL DO SISTEMA" opens the installed manual's first page in the
+    // desktop's browser, the copy's in ~/Pravolin/MANUAL when the
+    // installation lacks it, and says where it looked when neither is there;
+    // the main window stays as it was.
+    void manualDoSistema_data() {
+        QTest::addColumn<bool>("instalado");
+        QTest::addColumn<bool>("copia");
+        QTest::addColumn<QString>("aberta");  // "instalado", "copia" or "" (the message)
+        QTest::newRow("the installed manual") << true << true << "instalado";
+        QTest::newRow("the copy when the installed one is missing") << false << true << "copia";
+        QTest::newRow("neither: the message") << false << false << "";
+    }
+
+    void manualDoSistema() {
+        QFETCH(bool, instalado);
+        QFETCH(bool, copia);
+        QFETCH(QString, aberta);
+        QTemporaryDir manual;
+        const QString paginaInstalada = manual.filePath("index.html");
+        const QString paginaDaCopia = sandbox->home() + "/Pravolin/MANUAL/index.html";
+        if (instalado) escrever(paginaInstalada);
+        if (copia) escrever(paginaDaCopia);
+        const auto removeCopy = qScopeGuard([&] { QDir(sandbox->home() + "/Pravolin/MANUAL").removeRecursively(); });
+        FRprincipal->pastaDoManual = manual.path();
+
         QTest::mouseClick(FRprincipal->MenuConfiguracoes, Qt::LeftButton);
         QVERIFY(FRprincipal->FlatButton2->isVisible());
         QCOMPARE(FRprincipal->FlatButton2->caption(), QStringLiteral("MANUAL DO SISTEMA"));
         QCOMPARE(FRprincipal->FlatButton2->geometry(), QRect(319, 65, 162, 136));
         const QStringList before = menuState();
+        testenv::DesktopStandIn desktop;
         testenv::ErrorBoxCatcher errors;
         testenv::ModalScript script([](QWidget* w) { w->close(); });
         QTest::mouseClick(FRprincipal->FlatButton2, Qt::LeftButton);
-        QTest::qWait(200);
+        if (aberta.isEmpty()) {
+            QTRY_COMPARE(errors.texts(), QStringList(QStringLiteral(
+                "O manual do sistema não foi encontrado: ele foi procurado em %1 e em %2. "
+                "Reinstale o Pravolin para que o manual volte.").arg(paginaInstalada, paginaDaCopia)));
+        } else {
+            const QString pagina = aberta == "instalado" ? paginaInstalada : paginaDaCopia;
+            QTRY_COMPARE(desktop.openCalls(), QList<QStringList>{{QUrl::fromLocalFile(pagina).toString()}});
+        }
+        QTest::qWait(200);  // xdg-open is started, not waited for
+        QCOMPARE(desktop.openCalls().size(), aberta.isEmpty() ? 0 : 1);
+        QCOMPARE(errors.texts().size(), aberta.isEmpty() ? 1 : 0);
         QCOMPARE(script.seen(), QStringList());
-        QCOMPARE(errors.texts(), QStringList());
         QVERIFY(FRprincipal->isVisible());
         QCOMPARE(menuState(), before);
     }

@@ -18,7 +18,8 @@ if [ -z "${PRAVOLIN_PIDNS:-}" ]; then
   exit 77
 fi
 if [ -z "${PRAVOLIN_X:-}" ]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "FAIL: xvfb-run and xdotool are needed"; exit 1; }
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null ||
+    { echo "FAIL: xvfb-run, xdotool and xprop (x11-utils) are needed"; exit 1; }
   export PRAVOLIN_X=1
   # not exec: inside the namespace this shell is process 1, and xvfb-run must not be
   xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' bash "$SELF" "$@"
@@ -68,6 +69,9 @@ wait_exit() {  # pid -> exit code, or 124 after 15 s
   return 124
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
+# Whether a window carries the icon the window system shows in title bars
+# and the task bar, with the picture drawn for 16 pixels among its sizes.
+has_icon() { xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (16 x 16)'; }
 login_window_of() {  # pid, tenths of a second -> the login window shown by that run, or nothing
   local found="" w
   for _ in $(seq 1 "$2"); do
@@ -94,6 +98,7 @@ start_in "$A"; PA=$!
 login="$(windows_of "$PA" | head -n1)"
 check "the login window stands at 317,132 with 626x409" '[ "$(geometry "$login")" = "317 132 626 409" ]'
 sleep 0.5
+check "the login window carries the program's icon (_NET_WM_ICON)" 'has_icon "$login"'
 click $((317 + 362 + 100)) $((132 + 233 + 20))   # "Acessar Sistema"
 main=""
 for i in $(seq 1 150); do
@@ -106,6 +111,7 @@ for i in $(seq 1 150); do
   sleep 0.1
 done
 check "one click on Acessar Sistema opens the main window filling the screen" '[ -n "$main" ]'
+check "the main window carries the program's icon too" '[ -n "$main" ] && has_icon "$main"'
 start_in "$B"; PB=$!   # a second copy, waiting at its login window
 windows_of "$PB" >/dev/null
 import -window root "${PRAVOLIN_SHOTS:-/tmp}/pravolin-principal.png" 2>/dev/null || true
