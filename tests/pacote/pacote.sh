@@ -43,9 +43,6 @@ for f in /usr/bin/pravolin /usr/bin/pravolin-cli \
          /usr/share/applications/br.com.pravolin.Pravolin.desktop \
          /usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/br.com.pravolin.Pravolin.svg \
-         /usr/share/icons/hicolor/48x48/apps/br.com.pravolin.Pravolin.png \
-         /usr/share/icons/hicolor/128x128/apps/br.com.pravolin.Pravolin.png \
-         /usr/share/icons/hicolor/256x256/apps/br.com.pravolin.Pravolin.png \
          /usr/share/man/man1/pravolin-cli.1.gz /usr/share/man/man1/pravolin.1.gz /usr/share/pravolin/manual/index.html \
          /usr/share/doc/pravolin/copyright /usr/share/doc/pravolin/changelog.Debian.gz /usr/share/doc/pravolin/manual; do
   if grep -qx "$f" <<<"$listing"; then ok "lists $f"; else fail "does not list $f"; fi
@@ -111,9 +108,10 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/br.com.pravolin.Pravoli
 version="$versao_cmake"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" \
   && ok "release $version in the metainfo" || fail "release entry is not $version"
-for s in 48 128 256; do
+for s in 16 22 24 32 48 128 256; do
   got="$(file -b "$root/usr/share/icons/hicolor/${s}x${s}/apps/br.com.pravolin.Pravolin.png")"
   grep -q "$s x $s" <<<"$got" && ok "icon ${s}px" || fail "icon ${s}px: $got"
+  grep -qx "/usr/share/icons/hicolor/${s}x${s}/apps/br.com.pravolin.Pravolin.png" <<<"$listing" || fail "no ${s}px icon in the package"
 done
 zcat "$root/usr/share/man/man1/pravolin-cli.1.gz" | grep -q '^\.SH NOME' && ok "manual page in Portuguese" || fail "manual page"
 
