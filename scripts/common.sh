@@ -47,9 +47,7 @@ hardening_flags() {
 build() {
   local preset="${1:-default}" dir="${2:-$BUILD}" flags=()
   if [ "$preset" = default ]; then
-    local extra="-fstack-clash-protection"
-    [ "$(dpkg --print-architecture)" = amd64 ] && extra="$extra -fcf-protection"
-    flags=(-DCMAKE_CXX_FLAGS="$(hardening_flags CPPFLAGS) $(hardening_flags CXXFLAGS) $extra"
+    flags=(-DCMAKE_CXX_FLAGS="$(hardening_flags CPPFLAGS) $(hardening_flags CXXFLAGS)"
            -DCMAKE_EXE_LINKER_FLAGS="$(hardening_flags LDFLAGS)"
            -DCMAKE_SHARED_LINKER_FLAGS="$(hardening_flags LDFLAGS)")
   fi
