@@ -183,7 +183,7 @@ void TFRprincipal::FlatButton2Click() {
     QString mensagem;
     const QString pagina = app::paginaDoManual(pastaDoManual, &mensagem);
     if (pagina.isEmpty()) platform::showErrorBox(mensagem);
-    else platform::openFile(pagina);
+    else platform::openInDesktop(pagina);
 }
 void TFRprincipal::FlatButton3Click() { frmBackup->showModal(); }
 void TFRprincipal::FlatButton19Click() { FRabrerecibos3->showModal(); }

@@ -23,7 +23,9 @@
 #include "widgets/mainform.h"
 #include "widgets/step.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
@@ -46,8 +48,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // small ones on their own pixel grid, instead of one picture scaled.
     initIconResource();
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 128, 256})
-        icon.addFile(QStringLiteral(":/pravolin/icone/%1.png").arg(size), QSize(size, size));
+    for (const QFileInfo& picture : QDir(QStringLiteral(":/pravolin/icone")).entryInfoList(QDir::Files))
+        icon.addFile(picture.filePath());  // its size read from the picture
     setWindowIcon(icon);
 }
 

@@ -163,7 +163,7 @@ void TfrmBackup::TabSheet2Show() { edtData->setFocus(Qt::OtherFocusReason); }
 void TfrmBackup::BTabrirpastaClick() {
     const QString pasta = backup::pastaDeBackup();
     QDir().mkpath(pasta);
-    platform::openFolder(pasta + QLatin1Char('/'));
+    platform::openInDesktop(pasta + QLatin1Char('/'));
 }
 
 // A backup is the last thing done in a session: success or failure, the

@@ -9,12 +9,9 @@ namespace platform {
 
 // xdg-open itself rather than the window system's service, which the
 // offscreen and other minimal platforms do not offer.
-static void xdgOpen(const QString& path) {
+void openInDesktop(const QString& path) {
     QProcess::startDetached(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(path).toString()});
 }
-
-void openFolder(const QString& path) { xdgOpen(path); }
-void openFile(const QString& path) { xdgOpen(path); }
 
 bool isPlainEmailAddress(const QString& address) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._%+][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$"));

@@ -3,12 +3,10 @@
 
 namespace platform {
 
-// Asks the desktop to open a folder in the file manager (xdg-open). The
+// Asks the desktop to open a folder in the file manager, or a file in the
+// program it keeps for its kind (a web page in the browser): xdg-open. The
 // result is not checked; nothing is shown when it fails.
-void openFolder(const QString& path);
-// Asks the desktop to open a file in the program it keeps for its kind (a web
-// page in the browser), the same way and as unchecked.
-void openFile(const QString& path);
+void openInDesktop(const QString& path);
 
 // A recipient the mail program may be given: a plain address ("nome@dominio.com.br"),
 // nothing that could be read as an option or holds blanks.

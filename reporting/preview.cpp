@@ -960,7 +960,7 @@ void enviarComAviso(const PreparedReport& report, const Envio& envio, const QStr
     box.setObjectName(QStringLiteral("avisoEmail"));
     box.exec();
     if (r.pdfGravado)
-        platform::openFolder(pastaDeEnviados());
+        platform::openInDesktop(pastaDeEnviados());
 }
 
 void showPreview(PreparedReport* report, const QString& title, QWidget* parent, const PreviewExtras& extras)

@@ -72,17 +72,19 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 # Whether a window carries the icon the window system shows in title bars
 # and the task bar, with the picture drawn for 16 pixels among its sizes.
 has_icon() { xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (16 x 16)'; }
-login_window_of() {  # pid, tenths of a second -> the login window shown by that run, or nothing
+window_at() {  # pid, "x y width height", tenths of a second -> that run's window standing there, or nothing
   local found="" w
-  for _ in $(seq 1 "$2"); do
+  for _ in $(seq 1 "$3"); do
     for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-      [ "$(geometry "$w")" = "317 132 626 409" ] && found="$w"
+      [ "$(geometry "$w")" = "$2" ] && found="$w"
     done
     [ -n "$found" ] && break
     sleep 0.1
   done
   echo "$found"
 }
+LOGIN_AT="317 132 626 409"
+MAIN_AT="0 0 1280 1024"
 # The marks a run keeps in ~/Pravolin while it has the database open.
 marks_in() { ls -A "$1/Pravolin" 2>/dev/null | grep '^\.banco-aberto-' || true; }
 wait_mark() {  # home -> 0 once a mark is there, 1 after 15 s
@@ -96,20 +98,15 @@ with_home "$A" "$CLI" criar-banco >/dev/null
 with_home "$B" "$CLI" criar-banco >/dev/null
 start_in "$A"; PA=$!
 login="$(windows_of "$PA" | head -n1)"
-check "the login window stands at 317,132 with 626x409" '[ "$(geometry "$login")" = "317 132 626 409" ]'
+check "the login window stands at 317,132 with 626x409" '[ "$(geometry "$login")" = "$LOGIN_AT" ]'
 sleep 0.5
 check "the login window carries the program's icon (_NET_WM_ICON)" 'has_icon "$login"'
 click $((317 + 362 + 100)) $((132 + 233 + 20))   # "Acessar Sistema"
-main=""
-for i in $(seq 1 150); do
-  # a click that came before the window took input is given again
-  [ "$i" = 50 ] && click $((317 + 362 + 100)) $((132 + 233 + 20))
-  for w in $(xdotool search --onlyvisible --pid "$PA" 2>/dev/null); do
-    [ "$(geometry "$w")" = "0 0 1280 1024" ] && main="$w"
-  done
-  [ -n "$main" ] && break
-  sleep 0.1
-done
+main="$(window_at "$PA" "$MAIN_AT" 50)"
+if [ -z "$main" ]; then  # a click that came before the window took input is given again
+  click $((317 + 362 + 100)) $((132 + 233 + 20))
+  main="$(window_at "$PA" "$MAIN_AT" 100)"
+fi
 check "one click on Acessar Sistema opens the main window filling the screen" '[ -n "$main" ]'
 check "the main window carries the program's icon too" '[ -n "$main" ] && has_icon "$main"'
 start_in "$B"; PB=$!   # a second copy, waiting at its login window
@@ -140,7 +137,7 @@ dead="$(marks_in "$A")"
 check "a killed run leaves its mark behind" '[ -n "$dead" ]'
 start_in "$A"; PA=$!
 # The check's progress window may come first.
-login="$(login_window_of "$PA" 300)"
+login="$(window_at "$PA" "$LOGIN_AT" 300)"
 check "after the check of a sound database the login window comes up" '[ -n "$login" ]'
 sleep 0.5
 check "the dead run's mark is gone, the new run's is there" 'wait_mark "$A" && [ "$(marks_in "$A")" != "$dead" ]'
@@ -154,10 +151,10 @@ printf '[Configuracoes]\nCaminhoBD=%s/nao/existe/CONTROLE.FDB\n' "$C" > "$C/.con
 start_in "$C"; PC=$!
 # The login window's show step opens the database: the box comes first.
 box="$(windows_of "$PC" | head -n1)"
-check "the error box shows when the login window opens" '[ -n "$box" ] && [ "$(geometry "$box")" != "317 132 626 409" ]'
+check "the error box shows when the login window opens" '[ -n "$box" ] && [ "$(geometry "$box")" != "$LOGIN_AT" ]'
 import -window root "${PRAVOLIN_SHOTS:-/tmp}/pravolin-erro.png" 2>/dev/null || true
 xdotool key Return
-shown="$(login_window_of "$PC" 50)"
+shown="$(window_at "$PC" "$LOGIN_AT" 50)"
 check "after the box the login window is shown all the same" '[ -n "$shown" ]'
 click $((317 + 582 + 22)) $((132 + 22))
 wait_exit "$PC"; code=$?
