@@ -1,0 +1,36 @@
+#pragma once
+// The rules of a receipt repeated every month: the text of each month's
+// receipt, its day, and the months still to issue.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace mensal {
+
+// A month of a year; ordered, so that months can be walked and compared.
+struct Mes {
+    int mes = 0;  // 1..12
+    int ano = 0;
+    bool valido() const { return mes >= 1 && mes <= 12 && ano >= 1900 && ano <= 9999; }
+    Mes seguinte() const { return mes == 12 ? Mes{1, ano + 1} : Mes{mes + 1, ano}; }
+    static Mes de(const QDate& d) { return {d.month(), d.year()}; }
+    friend auto operator<=>(const Mes& a, const Mes& b) { return a.ano != b.ano ? a.ano <=> b.ano : a.mes <=> b.mes; }
+    friend bool operator==(const Mes&, const Mes&) = default;
+};
+
+// "{MÊS}" becomes the month's name and "{ANO}" its year with four digits:
+// the name in capitals when the rest of the text has no lower-case letter
+// ("ALUGUEL DE {MÊS}/{ANO}" → "ALUGUEL DE ABRIL/2024"), else in lower case
+// ("Mensalidade de {MÊS}" → "Mensalidade de abril").
+QString referente(const QString& modelo, const Mes& mes);
+
+// The receipt's day in that month: 29, 30 and 31 are the month's last day in
+// the months that are shorter. The day must be 1..31.
+QDate diaNoMes(int dia, const Mes& mes);
+
+// The months to issue up to `ate` (the month the user chose), oldest first:
+// from the month after the first receipt (or after the last month issued),
+// never past the last month the repetition runs to, when it has one.
+QList<Mes> mesesDevidos(const Mes& primeiro, const Mes* ultimoEmitido, const Mes* ultimoDaRepeticao, const Mes& ate);
+
+}  // namespace mensal

@@ -1,0 +1,99 @@
+// The rules of a receipt repeated every month: its text, its day, the months
+// still to issue.
+#include "rules/mensal.h"
+#include "support/testmain.h"
+
+#include <QtTest>
+
+using mensal::Mes;
+Q_DECLARE_METATYPE(Mes)
+
+class TestMensal : public QObject {
+    Q_OBJECT
+private slots:
+    void referente_data() {
+        QTest::addColumn<QString>("modelo");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("capitals") << "ALUGUEL DE {MÊS}/{ANO}" << 4 << 2024 << "ALUGUEL DE ABRIL/2024";
+        QTest::newRow("lower case") << "Mensalidade de {MÊS} de {ANO}" << 3 << 2025 << "Mensalidade de março de 2025";
+        QTest::newRow("accent in capitals") << "REF. {MÊS}" << 3 << 2025 << "REF. MARÇO";
+        QTest::newRow("only the fields") << "{MÊS}/{ANO}" << 12 << 2026 << "DEZEMBRO/2026";
+        QTest::newRow("one lower-case letter decides") << "AULAS DE {MÊS} (inglês)" << 1 << 2027 << "AULAS DE janeiro (inglês)";
+        QTest::newRow("twice") << "{MÊS} A {MÊS}" << 2 << 2024 << "FEVEREIRO A FEVEREIRO";
+        QTest::newRow("no field") << "HONORÁRIOS" << 5 << 2024 << "HONORÁRIOS";
+        QTest::newRow("lower-case field name is text") << "ALUGUEL {mês}" << 5 << 2024 << "ALUGUEL {mês}";
+        QTest::newRow("year with four digits") << "{ANO}" << 1 << 1999 << "1999";
+    }
+    void referente() {
+        QFETCH(QString, modelo);
+        QFETCH(int, mes);
+        QFETCH(int, ano);
+        QFETCH(QString, texto);
+        QCOMPARE(mensal::referente(modelo, Mes{mes, ano}), texto);
+    }
+
+    void diaNoMes_data() {
+        QTest::addColumn<int>("dia");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<QDate>("data");
+        QTest::newRow("31 in February") << 31 << 2 << 2025 << QDate(2025, 2, 28);
+        QTest::newRow("31 in February of a leap year") << 31 << 2 << 2024 << QDate(2024, 2, 29);
+        QTest::newRow("29 in February") << 29 << 2 << 2025 << QDate(2025, 2, 28);
+        QTest::newRow("31 in April") << 31 << 4 << 2024 << QDate(2024, 4, 30);
+        QTest::newRow("30 in April") << 30 << 4 << 2024 << QDate(2024, 4, 30);
+        QTest::newRow("31 in May") << 31 << 5 << 2024 << QDate(2024, 5, 31);
+        QTest::newRow("1") << 1 << 6 << 2024 << QDate(2024, 6, 1);
+        QTest::newRow("day 0") << 0 << 6 << 2024 << QDate();
+        QTest::newRow("day 32") << 32 << 6 << 2024 << QDate();
+        QTest::newRow("month 13") << 10 << 13 << 2024 << QDate();
+    }
+    void diaNoMes() {
+        QFETCH(int, dia);
+        QFETCH(int, mes);
+        QFETCH(int, ano);
+        QFETCH(QDate, data);
+        QCOMPARE(mensal::diaNoMes(dia, Mes{mes, ano}), data);
+    }
+
+    void mesesDevidos_data() {
+        QTest::addColumn<Mes>("primeiro");
+        QTest::addColumn<Mes>("emitido");  // mes 0: none yet
+        QTest::addColumn<Mes>("ultimo");   // mes 0: no end
+        QTest::addColumn<Mes>("ate");
+        QTest::addColumn<QList<Mes>>("devidos");
+        const Mes nenhum{};
+        QTest::newRow("the month after the first receipt")
+            << Mes{3, 2024} << nenhum << nenhum << Mes{4, 2024} << QList<Mes>{{4, 2024}};
+        QTest::newRow("not yet: the first receipt's own month")
+            << Mes{4, 2024} << nenhum << nenhum << Mes{4, 2024} << QList<Mes>{};
+        QTest::newRow("skipped months, oldest first, across the year")
+            << Mes{10, 2023} << Mes{11, 2023} << nenhum << Mes{2, 2024} << QList<Mes>{{12, 2023}, {1, 2024}, {2, 2024}};
+        QTest::newRow("already issued this month")
+            << Mes{1, 2024} << Mes{4, 2024} << nenhum << Mes{4, 2024} << QList<Mes>{};
+        QTest::newRow("until a month")
+            << Mes{1, 2024} << Mes{2, 2024} << Mes{4, 2024} << Mes{8, 2024} << QList<Mes>{{3, 2024}, {4, 2024}};
+        QTest::newRow("past its last month")
+            << Mes{1, 2024} << Mes{4, 2024} << Mes{4, 2024} << Mes{8, 2024} << QList<Mes>{};
+        QTest::newRow("a month chosen before the first")
+            << Mes{6, 2024} << nenhum << nenhum << Mes{1, 2024} << QList<Mes>{};
+    }
+    void mesesDevidos() {
+        QFETCH(Mes, primeiro);
+        QFETCH(Mes, emitido);
+        QFETCH(Mes, ultimo);
+        QFETCH(Mes, ate);
+        QFETCH(QList<Mes>, devidos);
+        const QList<Mes> meses = mensal::mesesDevidos(primeiro, emitido.mes ? &emitido : nullptr, ultimo.mes ? &ultimo : nullptr, ate);
+        QCOMPARE(meses.size(), devidos.size());
+        for (int i = 0; i < meses.size(); ++i) {
+            QCOMPARE(meses[i].mes, devidos[i].mes);
+            QCOMPARE(meses[i].ano, devidos[i].ano);
+        }
+    }
+};
+
+PRAVOLIN_GUILESS_TEST_MAIN(TestMensal)
+#include "tst_mensal.moc"
