@@ -135,6 +135,16 @@ bool windowShown() {
 }  // namespace
 
 void TDatamodule1::ensureIndexes() {
+    // The tables a newer version added come first: their indexes need them.
+    try {
+        const schema::MissingTables tables = schema::createMissingTables(Base);
+        missingTables_ = tables.tables;
+        for (int i = 0; i < tables.tables.size(); ++i)
+            qWarning("A tabela %s não pôde ser criada no banco de dados %s: %s", qPrintable(tables.tables[i]),
+                     qPrintable(Base->databaseName()), qPrintable(tables.reasons.value(i)));
+    } catch (const db::Error& e) {
+        qWarning("As tabelas do banco de dados %s não puderam ser conferidas: %s", qPrintable(Base->databaseName()), qPrintable(e.message()));
+    }
     schema::MissingIndexes missing;
     try {
         missing = schema::createMissingIndexes(Base);

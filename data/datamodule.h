@@ -22,8 +22,8 @@ public:
     // column when the database was made without it (Usuarios is then opened
     // again on the account it was on).
     void ensurePasswordHashColumn();
-    // Gives the database the indexes of the schema it lacks; runs at every
-    // attach. When the engine refuses (the account may not change the
+    // Gives the database the tables a newer version added and the indexes of
+    // the schema it lacks; runs at every attach. When the engine refuses (the account may not change the
     // tables, another user has them open) the program goes on without them
     // and says so once for that database: on the screen when a window of the
     // program is shown, else on the error output.
@@ -40,6 +40,8 @@ public:
     widgets::Reach prefixReach(const QString& table, const QStringList& columns, const QString& typed);
     // What the user was told when indexes were refused; empty when none were.
     QString indexNotice() const { return indexNotice_; }
+    // The tables a newer version added that the engine refused to create.
+    QStringList missingTables() const { return missingTables_; }
 
     // Writes a new password into the current account of Usuarios, which is
     // being edited: its Argon2id hash in SENHA_HASH, SENHA emptied. The
@@ -83,6 +85,7 @@ public:
 private:
     QStringList missingIndexes_;  // "TABLE.COLUMN" of the indexes the database lacks
     QString indexNotice_;
+    QStringList missingTables_;
     db::Query* reachCount_;  // prefixReach's count, kept prepared between keystrokes
 
     db::Query* makeQuery(const char* name, const QStringList& sql, db::DataSource** source, const char* sourceName);

@@ -94,6 +94,42 @@ const std::vector<Table>& tables() {
           {"STATUS", Type::Text, 20}},
          "ID_AGENDAMENTO",
          "GEN_AGENDAMENTOS_ID"},
+        // A receipt repeated every month: what each month's receipt copies,
+        // its day, the first month it stands for (AAAAMM, the receipt it was
+        // made from) and the last one, when it has an end.
+        {"RECIBOS_MENSAIS",
+         {{"ID_MENSAL", Type::Integer, 0, true, "", "Nº"},
+          {"ID_RECIBO", Type::Integer, 0, false, "", "Recibo de origem"},
+          {"EMITENTE", Type::Text, 50, false, "", "Recebi de / Paguei à"},
+          {"CLIENTE", Type::Text, 50, false, "", "Emitente"},
+          {"VALOR", Type::Money, 0, false, "", "Valor"},
+          {"TIPO", Type::Text, 20, false, "", "Recibo de"},
+          {"LOCAL", Type::Text, 30, false, "", "Local"},
+          {"OBS", Type::Text, 100, false, "", "Referente à (segunda linha)"},
+          {"REFERENTE", Type::Text, 78, false, "", "Referente à"},
+          {"REFERENTE2", Type::Text, 78, false, "", "Referente à (terceira linha)"},
+          {"DIA", Type::Integer, 0, true, "", "Dia"},
+          {"PRIMEIRO_MES", Type::Integer, 0, true, "", "Primeiro mês"},
+          {"ULTIMO_MES", Type::Integer, 0, false, "", "Até"},
+          {"PAUSADO", Type::FixedText, 1, false, "", "Pausado"}},
+         "ID_MENSAL",
+         "GEN_RECIBOS_MENSAIS_ID",
+         {"EMITENTE"},
+         {},
+         {},
+         true},
+        // Each month a repeated receipt was issued for (AAAAMM) and the receipt
+        // issued: never twice for one month, whoever issues it.
+        {"RECIBOS_MENSAIS_EMITIDOS",
+         {{"ID_RECIBO", Type::Integer, 0, true, "", "Recibo"},
+          {"ID_MENSAL", Type::Integer, 0, true, "", "Recibo mensal"},
+          {"MES", Type::Integer, 0, true, "", "Mês"}},
+         "ID_RECIBO",
+         "",
+         {},
+         {},
+         {"ID_MENSAL", "MES"},
+         true},
     };
     return all;
 }
@@ -171,7 +207,7 @@ QStringList differences(db::Connection& connection) {
     QStringList out;
     for (const Table& t : tables()) {
         if (!found.contains(t.name)) {
-            out << QStringLiteral("falta a tabela %1").arg(t.name);
+            if (!t.addedWhenMissing) out << QStringLiteral("falta a tabela %1").arg(t.name);
             continue;
         }
         const QHash<QString, Described>& columns = found.value(t.name);
@@ -199,15 +235,19 @@ QString sqlType(const Column& c) {
     return {};
 }
 
+QStringList tableDdl(const Table& t) {
+    QStringList cols;
+    for (const Column& c : t.columns) cols << QStringLiteral("%1 %2%3").arg(c.name, sqlType(c), c.required ? " NOT NULL" : "");
+    cols << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(t.name, t.key);
+    if (!t.unique.isEmpty()) cols << QStringLiteral("CONSTRAINT UQ_%1 UNIQUE (%2)").arg(t.name, t.unique.join(", "));
+    QStringList out{QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, cols.join(",\n  "))};
+    if (!t.generator.isEmpty()) out << QStringLiteral("CREATE GENERATOR %1").arg(t.generator);
+    return out;
+}
+
 QStringList ddl() {
     QStringList out;
-    for (const Table& t : tables()) {
-        QStringList cols;
-        for (const Column& c : t.columns) cols << QStringLiteral("%1 %2%3").arg(c.name, sqlType(c), c.required ? " NOT NULL" : "");
-        cols << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(t.name, t.key);
-        out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, cols.join(",\n  "));
-        if (!t.generator.isEmpty()) out << QStringLiteral("CREATE GENERATOR %1").arg(t.generator);
-    }
+    for (const Table& t : tables()) out << tableDdl(t);
     for (const Index& i : indexes()) out << i.createSql();
     return out;
 }
@@ -225,6 +265,38 @@ std::vector<Index> indexes() {
 QString Index::createSql() const {
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)").arg(descending ? "DESCENDING " : "", name, table, column);
 }
+
+namespace {
+
+// Runs the statements in a transaction of their own and commits it: all of
+// them or none. Answers the engine's reason when it refused, else nothing.
+QString executeAlone(db::Connection* connection, const QStringList& statements) {
+    db::fb::Status st;
+    ITransaction* t = nullptr;
+    try {
+        t = connection->attachment()->startTransaction(&st, 0, nullptr);
+        for (const QString& statement : statements) {
+            const QByteArray text = statement.toLatin1();
+            connection->attachment()->execute(&st, t, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        }
+        // A table another user has open is refused here, at the commit.
+        t->commit(&st);
+        return {};
+    } catch (const FbException& e) {
+        if (t) {
+            db::fb::Status rst;
+            try { t->rollback(&rst); } catch (const FbException&) { t->release(); }
+        }
+        try {
+            db::fb::raise(e);
+        } catch (const db::Error& error) {
+            return error.message();
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 MissingIndexes createMissingIndexes(db::Connection* connection) {
     MissingIndexes out;
@@ -246,25 +318,34 @@ MissingIndexes createMissingIndexes(db::Connection* connection) {
     tra.commit();
     for (const Index& i : indexes()) {
         if (present.contains(QStringLiteral("%1|%2|%3").arg(i.table, i.column).arg(int(i.descending)))) continue;
-        const QByteArray text = i.createSql().toLatin1();
-        db::fb::Status st;
-        ITransaction* t = nullptr;
-        try {
-            t = connection->attachment()->startTransaction(&st, 0, nullptr);
-            connection->attachment()->execute(&st, t, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
-            // A table another user has open is refused here, at the commit.
-            t->commit(&st);
-        } catch (const FbException& e) {
-            if (t) {
-                db::fb::Status rst;
-                try { t->rollback(&rst); } catch (const FbException&) { t->release(); }
-            }
+        if (const QString refused = executeAlone(connection, {i.createSql()}); !refused.isEmpty()) {
             out.indexes.push_back(i);
-            try {
-                db::fb::raise(e);
-            } catch (const db::Error& error) {
-                out.reasons << error.message();
-            }
+            out.reasons << refused;
+        }
+    }
+    return out;
+}
+
+MissingTables createMissingTables(db::Connection* connection) {
+    QSet<QString> present;
+    {
+        db::Transaction tra;
+        tra.setConnection(connection);
+        db::Query q;
+        q.setDatabase(connection);
+        q.setTransaction(&tra);
+        q.setSql({QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")});
+        q.open();
+        for (q.first(); !q.eof(); q.next()) present << q.field(0).asString();
+        q.close();
+        tra.commit();
+    }
+    MissingTables out;
+    for (const Table& t : tables()) {
+        if (!t.addedWhenMissing || present.contains(t.name)) continue;
+        if (const QString refused = executeAlone(connection, tableDdl(t)); !refused.isEmpty()) {
+            out.tables << t.name;
+            out.reasons << refused;
         }
     }
     return out;

@@ -39,6 +39,11 @@ struct Table {
     QStringList indexed = {};
     // Columns listed newest first (descending order): a descending index each.
     QStringList indexedDescending = {};
+    // Columns whose values together no two rows share (a unique constraint).
+    QStringList unique = {};
+    // Made by the program in a database that lacks it (one made by an older
+    // version): it may be missing from a backup.
+    bool addedWhenMissing = false;
     const Column* column(const QString& name) const;
 };
 
@@ -67,17 +72,29 @@ struct MissingIndexes {
 };
 MissingIndexes createMissingIndexes(db::Connection* connection);
 
+// Brings an existing database up to the tables of `tables()` that a newer
+// version added (`addedWhenMissing`): each missing one is created, with its
+// generator, in a transaction of its own. Answers the tables still missing
+// and, for each, the engine's reason.
+struct MissingTables {
+    QStringList tables;
+    QStringList reasons;
+};
+MissingTables createMissingTables(db::Connection* connection);
+
 // Where a database's tables fall short of this schema: a table or a column
 // missing, a column of another kind (a number where a text should be). Each
 // difference a Portuguese phrase ("falta a coluna VALOR da tabela RECIBOS");
 // empty when the program can work with it. Extra tables and columns are fine,
-// and so is the lack of a column the program adds itself.
+// and so is the lack of a table or a column the program adds itself.
 QStringList differences(db::Connection& connection);
 
 // SQL type of a column, e.g. "VARCHAR(50)", "NUMERIC(18,2)".
 QString sqlType(const Column& c);
 // CREATE TABLE, primary keys, generators, indexes.
 QStringList ddl();
+// CREATE TABLE with its keys, and its generator: one table's part of ddl().
+QStringList tableDdl(const Table& t);
 // The rows of a new database: the two receipt kinds, the two client
 // classifications and the account "veruzo" (its password stored as a hash).
 QStringList initialRows(const QString& loginUser, const QString& loginPassword);

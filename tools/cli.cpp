@@ -482,6 +482,8 @@ int verificarAqui(const backup::Banco& banco) {
             try {
                 leitura.open();
             } catch (const db::Error& e) {
+                // A table a newer version added is made at the next attach.
+                if (tabela.addedWhenMissing && e.codes().contains(isc_dsql_relation_err) && !db::saysDamaged(e)) continue;
                 if (db::saysDamaged(e) || e.codes().contains(isc_dsql_relation_err))
                     return danificado(QStringLiteral("a tabela %1 não pôde ser lida").arg(tabela.name), e.message());
                 throw;

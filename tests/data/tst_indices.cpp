@@ -97,6 +97,31 @@ private slots:
         QVERIFY(!QFile::exists(registro()));
     }
 
+    // A database made before the monthly receipts: the schema check accepts
+    // it (a backup of it restores), and the first attach adds both tables,
+    // their keys, the one-issue-a-month constraint and the generator.
+    void anOldDatabaseGetsTheNewTablesAtAttach() {
+        testenv::execute(db(), QStringLiteral("DROP TABLE RECIBOS_MENSAIS_EMITIDOS"));
+        testenv::execute(db(), QStringLiteral("DROP TABLE RECIBOS_MENSAIS"));
+        testenv::execute(db(), QStringLiteral("DROP GENERATOR GEN_RECIBOS_MENSAIS_ID"));
+        const QString tabelas = QStringLiteral(
+            "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('RECIBOS_MENSAIS', 'RECIBOS_MENSAIS_EMITIDOS')");
+        QCOMPARE(testenv::queryValue(db(), tabelas), QStringLiteral("0"));
+        {
+            testenv::Program program;
+            Datamodule1->Base->open();
+            QCOMPARE(schema::differences(*Datamodule1->Base), QStringList());
+            QCOMPARE(Datamodule1->missingTables(), QStringList());
+        }
+        QCOMPARE(testenv::queryValue(db(), tabelas), QStringLiteral("2"));
+        QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_RECIBOS_MENSAIS_ID'"),
+                 QStringLiteral("1"));
+        QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'UNIQUE' "
+                                           "AND RDB$RELATION_NAME = 'RECIBOS_MENSAIS_EMITIDOS'"),
+                 QStringLiteral("1"));
+        for (const schema::Index& i : schema::indexes()) QCOMPARE(indicesDe(db(), i.table, i.column, i.descending), 1);
+    }
+
     // Refused for want of rights: the lookups work as before, the user is
     // told once what happened and what to do, and the next attaches, in
     // this process or in a later one, say nothing more.

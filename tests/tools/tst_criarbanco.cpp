@@ -126,6 +126,14 @@ private slots:
             "RECIBOS.LOCAL VARCHAR(30)", "RECIBOS.CPFCNPJCLIENTE VARCHAR(20)", "RECIBOS.CPFCNPJEMITENTE VARCHAR(20)",
             "RECIBOS.OBS VARCHAR(100)", "RECIBOS.DATA DATE", "RECIBOS.HORA TIME", "RECIBOS.TIPO VARCHAR(20)",
             "RECIBOS.REFERENTE VARCHAR(78)", "RECIBOS.REFERENTE2 VARCHAR(78)",
+            "RECIBOS_MENSAIS.ID_MENSAL INTEGER NOT NULL", "RECIBOS_MENSAIS.ID_RECIBO INTEGER",
+            "RECIBOS_MENSAIS.EMITENTE VARCHAR(50)", "RECIBOS_MENSAIS.CLIENTE VARCHAR(50)", "RECIBOS_MENSAIS.VALOR NUMERIC(18,2)",
+            "RECIBOS_MENSAIS.TIPO VARCHAR(20)", "RECIBOS_MENSAIS.LOCAL VARCHAR(30)", "RECIBOS_MENSAIS.OBS VARCHAR(100)",
+            "RECIBOS_MENSAIS.REFERENTE VARCHAR(78)", "RECIBOS_MENSAIS.REFERENTE2 VARCHAR(78)",
+            "RECIBOS_MENSAIS.DIA INTEGER NOT NULL", "RECIBOS_MENSAIS.PRIMEIRO_MES INTEGER NOT NULL",
+            "RECIBOS_MENSAIS.ULTIMO_MES INTEGER", "RECIBOS_MENSAIS.PAUSADO CHAR(1)",
+            "RECIBOS_MENSAIS_EMITIDOS.ID_RECIBO INTEGER NOT NULL", "RECIBOS_MENSAIS_EMITIDOS.ID_MENSAL INTEGER NOT NULL",
+            "RECIBOS_MENSAIS_EMITIDOS.MES INTEGER NOT NULL",
             "TIPO.ID_TIPO INTEGER NOT NULL", "TIPO.TIPO VARCHAR(20)",
             "TIPO2.ID_TIPO2 INTEGER NOT NULL", "TIPO2.TIPO2 VARCHAR(20)",
             "USUARIO.CODIGO INTEGER NOT NULL", "USUARIO.USUARIO VARCHAR(60)", "USUARIO.SENHA VARCHAR(10)",
@@ -136,12 +144,19 @@ private slots:
 
     void keysGeneratorsCharsetAndPageSize() {
         QCOMPARE(one("select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by 1"),
-                 QStringLiteral("GEN_AGENDAMENTOS_ID;GEN_CLIENTES_ID;GEN_EMITENTE_ID;GEN_RECIBOS_ID"));
+                 QStringLiteral("GEN_AGENDAMENTOS_ID;GEN_CLIENTES_ID;GEN_EMITENTE_ID;GEN_RECIBOS_ID;GEN_RECIBOS_MENSAIS_ID"));
         QCOMPARE(one("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
                      "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
                      "where rc.rdb$constraint_type = 'PRIMARY KEY' order by 1"),
                  QStringLiteral("AGENDAMENTOS|ID_AGENDAMENTO;CLIENTES|ID_CLIENTE;CONFIGURACOES|ID_CONFIGURACAO;"
-                                "EMITENTE|ID_EMITENTE;RECIBOS|ID_RECIBO;TIPO|ID_TIPO;TIPO2|ID_TIPO2;USUARIO|CODIGO"));
+                                "EMITENTE|ID_EMITENTE;RECIBOS|ID_RECIBO;RECIBOS_MENSAIS|ID_MENSAL;RECIBOS_MENSAIS_EMITIDOS|ID_RECIBO;"
+                                "TIPO|ID_TIPO;TIPO2|ID_TIPO2;USUARIO|CODIGO"));
+        // A monthly receipt is issued once a month: the pair is unique.
+        QCOMPARE(one("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
+                     "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+                     "where rc.rdb$constraint_type = 'UNIQUE' and rc.rdb$relation_name not starting 'RDB$' "
+                     "order by 1, s.rdb$field_position"),
+                 QStringLiteral("RECIBOS_MENSAIS_EMITIDOS|ID_MENSAL;RECIBOS_MENSAIS_EMITIDOS|MES"));
         QCOMPARE(one("select trim(rdb$character_set_name) from rdb$database"), QStringLiteral("WIN1252"));
         QCOMPARE(one("select mon$page_size from mon$database"), QStringLiteral("4096"));
         QCOMPARE(one("select gen_id(gen_recibos_id, 0) from rdb$database"), QStringLiteral("0"));
