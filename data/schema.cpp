@@ -95,12 +95,18 @@ const std::vector<Table>& tables() {
          "ID_AGENDAMENTO",
          "GEN_AGENDAMENTOS_ID"},
         // A receipt repeated every month: what each month's receipt copies,
-        // its day, the first month it stands for (AAAAMM, the receipt it was
-        // made from) and the last one, when it has an end.
+        // its day, the month after which months are due (AAAAMM: the month of
+        // the receipt it was made from, or the one before it was resumed in)
+        // and the last one, when it has an end. The other party and the
+        // issuer are linked by their key when they were registered (a rename
+        // follows them); their names as the receipt had them stay beside.
         {"RECIBOS_MENSAIS",
          {{"ID_MENSAL", Type::Integer, 0, true, "", "Nº"},
           {"ID_RECIBO", Type::Integer, 0, false, "", "Recibo de origem"},
+          {"ID_CLIENTE", Type::Integer, 0, false, "", "Cliente/Fornecedor"},
+          {"ID_EMITENTE", Type::Integer, 0, false, "", "Emitente (cadastro)"},
           {"EMITENTE", Type::Text, 50, false, "", "Recebi de / Paguei à"},
+          {"CPFCNPJEMITENTE", Type::Text, 20, false, "", "CPF/CNPJ"},
           {"CLIENTE", Type::Text, 50, false, "", "Emitente"},
           {"VALOR", Type::Money, 0, false, "", "Valor"},
           {"TIPO", Type::Text, 20, false, "", "Recibo de"},
@@ -109,7 +115,7 @@ const std::vector<Table>& tables() {
           {"REFERENTE", Type::Text, 78, false, "", "Referente à"},
           {"REFERENTE2", Type::Text, 78, false, "", "Referente à (terceira linha)"},
           {"DIA", Type::Integer, 0, true, "", "Dia"},
-          {"PRIMEIRO_MES", Type::Integer, 0, true, "", "Primeiro mês"},
+          {"PRIMEIRO_MES", Type::Integer, 0, true, "", "Repete após o mês"},
           {"ULTIMO_MES", Type::Integer, 0, false, "", "Até"},
           {"PAUSADO", Type::FixedText, 1, false, "", "Pausado"}},
          "ID_MENSAL",

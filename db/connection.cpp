@@ -4,6 +4,8 @@
 #include "db/query.h"
 #include "db/text1252.h"
 
+#include <algorithm>
+
 using namespace Firebird;
 
 namespace db {
@@ -25,7 +27,9 @@ void Transaction::start() {
     IXpbBuilder* tpb = nullptr;
     try {
         tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-        tpb->insertTag(&st, isc_tpb_write);
+        // A transaction writes unless it is asked to only read.
+        const bool soLe = std::any_of(params_.begin(), params_.end(), [](const QString& p) { return p.trimmed().toLower() == QLatin1String("read"); });
+        tpb->insertTag(&st, soLe ? isc_tpb_read : isc_tpb_write);
         for (const QString& p : params_) {
             const QString k = p.trimmed().toLower();
             if (k == "read_committed") tpb->insertTag(&st, isc_tpb_read_committed);
@@ -35,7 +39,14 @@ void Transaction::start() {
             else if (k == "wait") tpb->insertTag(&st, isc_tpb_wait);
             else if (k == "concurrency") tpb->insertTag(&st, isc_tpb_concurrency);
             else if (k == "consistency") tpb->insertTag(&st, isc_tpb_consistency);
-            else if (k == "read") tpb->insertTag(&st, isc_tpb_read);
+            else if (k == "read") continue;
+            else if (k.startsWith(QLatin1String("lock_timeout="))) {
+                // How long a "wait" transaction waits for another's lock, in seconds.
+                bool lido = false;
+                const int segundos = k.mid(13).toInt(&lido);
+                if (!lido || segundos < 1 || segundos > 3600) throw Error(QStringLiteral("Parâmetro de transação inválido: %1").arg(p));
+                tpb->insertInt(&st, isc_tpb_lock_timeout, segundos);
+            }
             else if (!k.isEmpty()) throw Error(QStringLiteral("Parâmetro de transação desconhecido: %1").arg(p));
         }
         handle_ = connection_->attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));

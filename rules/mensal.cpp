@@ -1,6 +1,7 @@
 #include "rules/mensal.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace mensal {
 
@@ -34,12 +35,32 @@ QDate diaNoMes(int dia, const Mes& mes) {
     return QDate(mes.ano, mes.mes, qMin(dia, primeiro.daysInMonth()));
 }
 
-QList<Mes> mesesDevidos(const Mes& primeiro, const Mes* ultimoEmitido, const Mes* ultimoDaRepeticao, const Mes& ate) {
+QList<Mes> mesesDevidos(const Mes& depoisDe, const QList<Mes>& emitidos, const Mes* ultimoDaRepeticao, const Mes& ate) {
     QList<Mes> meses;
-    Mes m = (ultimoEmitido && primeiro < *ultimoEmitido ? *ultimoEmitido : primeiro).seguinte();
     const Mes fim = ultimoDaRepeticao && *ultimoDaRepeticao < ate ? *ultimoDaRepeticao : ate;
-    for (; m <= fim && m.valido(); m = m.seguinte()) meses << m;
+    for (Mes m = depoisDe.seguinte(); m <= fim && m.valido(); m = m.seguinte())
+        if (!emitidos.contains(m)) meses << m;
     return meses;
+}
+
+qsizetype maiorReferente(const QString& modelo) {
+    qsizetype maior = 0;
+    for (int m = 1; m <= 12; ++m) maior = qMax(maior, referente(modelo, Mes{m, 2000}).size());
+    return maior;
+}
+
+QString Mes::texto() const { return QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(ano, 4, 10, QLatin1Char('0')); }
+
+QString Mes::porExtenso() const {
+    return brasil().toLower(brasil().monthName(mes, QLocale::LongFormat)) + QStringLiteral("/%1").arg(ano, 4, 10, QLatin1Char('0'));
+}
+
+Mes Mes::ler(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})/(\\d{4})$"));
+    const QRegularExpressionMatch m = forma.match(texto.trimmed());
+    if (!m.hasMatch()) return {};
+    const Mes lido{m.captured(1).toInt(), m.captured(2).toInt()};
+    return lido.valido() ? lido : Mes{};
 }
 
 }  // namespace mensal

@@ -14,6 +14,18 @@ struct Mes {
     bool valido() const { return mes >= 1 && mes <= 12 && ano >= 1900 && ano <= 9999; }
     Mes seguinte() const { return mes == 12 ? Mes{1, ano + 1} : Mes{mes + 1, ano}; }
     static Mes de(const QDate& d) { return {d.month(), d.year()}; }
+    // As the database keeps it: AAAAMM (202404); an invalid month for a
+    // number that is none.
+    int aaaamm() const { return ano * 100 + mes; }
+    static Mes deAaaamm(qint64 n) {
+        const Mes m{int(n % 100), int(n / 100)};
+        return n > 0 && m.valido() ? m : Mes{};
+    }
+    // "04/2024", as the user types it; "abril/2024", as a sentence names it.
+    QString texto() const;
+    QString porExtenso() const;
+    // "MM/AAAA" (also "M/AAAA"); an invalid month when the text is not one.
+    static Mes ler(const QString& texto);
     friend auto operator<=>(const Mes& a, const Mes& b) { return a.ano != b.ano ? a.ano <=> b.ano : a.mes <=> b.mes; }
     friend bool operator==(const Mes&, const Mes&) = default;
 };
@@ -29,8 +41,14 @@ QString referente(const QString& modelo, const Mes& mes);
 QDate diaNoMes(int dia, const Mes& mes);
 
 // The months to issue up to `ate` (the month the user chose), oldest first:
-// from the month after the first receipt (or after the last month issued),
-// never past the last month the repetition runs to, when it has one.
-QList<Mes> mesesDevidos(const Mes& primeiro, const Mes* ultimoEmitido, const Mes* ultimoDaRepeticao, const Mes& ate);
+// every month after `depoisDe` (the first receipt's month) that is not among
+// the months issued, never past the last month the repetition runs to, when
+// it has one. A month left out once (the program not opened, or unchecked)
+// stays due until it is issued.
+QList<Mes> mesesDevidos(const Mes& depoisDe, const QList<Mes>& emitidos, const Mes* ultimoDaRepeticao, const Mes& ate);
+
+// The longest text `referente` can make of the model (the longest month's
+// name), so that a model is refused when a month would not fit the column.
+qsizetype maiorReferente(const QString& modelo);
 
 }  // namespace mensal

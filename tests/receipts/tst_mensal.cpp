@@ -60,38 +60,72 @@ private slots:
 
     void mesesDevidos_data() {
         QTest::addColumn<Mes>("primeiro");
-        QTest::addColumn<Mes>("emitido");  // mes 0: none yet
+        QTest::addColumn<QList<Mes>>("emitidos");
         QTest::addColumn<Mes>("ultimo");   // mes 0: no end
         QTest::addColumn<Mes>("ate");
         QTest::addColumn<QList<Mes>>("devidos");
         const Mes nenhum{};
         QTest::newRow("the month after the first receipt")
-            << Mes{3, 2024} << nenhum << nenhum << Mes{4, 2024} << QList<Mes>{{4, 2024}};
+            << Mes{3, 2024} << QList<Mes>{} << nenhum << Mes{4, 2024} << QList<Mes>{{4, 2024}};
         QTest::newRow("not yet: the first receipt's own month")
-            << Mes{4, 2024} << nenhum << nenhum << Mes{4, 2024} << QList<Mes>{};
+            << Mes{4, 2024} << QList<Mes>{} << nenhum << Mes{4, 2024} << QList<Mes>{};
         QTest::newRow("skipped months, oldest first, across the year")
-            << Mes{10, 2023} << Mes{11, 2023} << nenhum << Mes{2, 2024} << QList<Mes>{{12, 2023}, {1, 2024}, {2, 2024}};
+            << Mes{10, 2023} << QList<Mes>{{11, 2023}} << nenhum << Mes{2, 2024} << QList<Mes>{{12, 2023}, {1, 2024}, {2, 2024}};
         QTest::newRow("already issued this month")
-            << Mes{1, 2024} << Mes{4, 2024} << nenhum << Mes{4, 2024} << QList<Mes>{};
+            << Mes{1, 2024} << QList<Mes>{{2, 2024}, {3, 2024}, {4, 2024}} << nenhum << Mes{4, 2024} << QList<Mes>{};
+        QTest::newRow("a month left out stays due, oldest first")
+            << Mes{1, 2024} << QList<Mes>{{4, 2024}, {2, 2024}} << nenhum << Mes{5, 2024} << QList<Mes>{{3, 2024}, {5, 2024}};
         QTest::newRow("until a month")
-            << Mes{1, 2024} << Mes{2, 2024} << Mes{4, 2024} << Mes{8, 2024} << QList<Mes>{{3, 2024}, {4, 2024}};
+            << Mes{1, 2024} << QList<Mes>{{2, 2024}} << Mes{4, 2024} << Mes{8, 2024} << QList<Mes>{{3, 2024}, {4, 2024}};
         QTest::newRow("past its last month")
-            << Mes{1, 2024} << Mes{4, 2024} << Mes{4, 2024} << Mes{8, 2024} << QList<Mes>{};
+            << Mes{3, 2024} << QList<Mes>{} << Mes{3, 2024} << Mes{8, 2024} << QList<Mes>{};
         QTest::newRow("a month chosen before the first")
-            << Mes{6, 2024} << nenhum << nenhum << Mes{1, 2024} << QList<Mes>{};
+            << Mes{6, 2024} << QList<Mes>{} << nenhum << Mes{1, 2024} << QList<Mes>{};
     }
     void mesesDevidos() {
         QFETCH(Mes, primeiro);
-        QFETCH(Mes, emitido);
+        QFETCH(QList<Mes>, emitidos);
         QFETCH(Mes, ultimo);
         QFETCH(Mes, ate);
         QFETCH(QList<Mes>, devidos);
-        const QList<Mes> meses = mensal::mesesDevidos(primeiro, emitido.mes ? &emitido : nullptr, ultimo.mes ? &ultimo : nullptr, ate);
+        const QList<Mes> meses = mensal::mesesDevidos(primeiro, emitidos, ultimo.mes ? &ultimo : nullptr, ate);
         QCOMPARE(meses.size(), devidos.size());
         for (int i = 0; i < meses.size(); ++i) {
             QCOMPARE(meses[i].mes, devidos[i].mes);
             QCOMPARE(meses[i].ano, devidos[i].ano);
         }
+    }
+
+    void lerMes_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<Mes>("mes");
+        QTest::newRow("two digits") << "04/2024" << Mes{4, 2024};
+        QTest::newRow("one digit, blanks around") << " 4/2024 " << Mes{4, 2024};
+        QTest::newRow("December") << "12/1999" << Mes{12, 1999};
+        QTest::newRow("month 0") << "00/2024" << Mes{};
+        QTest::newRow("month 13") << "13/2024" << Mes{};
+        QTest::newRow("two-digit year") << "04/24" << Mes{};
+        QTest::newRow("year too early") << "04/1899" << Mes{};
+        QTest::newRow("a date") << "10/04/2024" << Mes{};
+        QTest::newRow("empty") << "" << Mes{};
+    }
+    void lerMes() {
+        QFETCH(QString, texto);
+        QFETCH(Mes, mes);
+        const Mes lido = Mes::ler(texto);
+        QCOMPARE(lido, mes);
+        if (!mes.valido()) return;
+        QCOMPARE(Mes::deAaaamm(lido.aaaamm()), lido);
+        QCOMPARE(lido.texto(), QStringLiteral("%1/%2").arg(mes.mes, 2, 10, QLatin1Char('0')).arg(mes.ano));
+    }
+
+    void mesPorExtensoEmTextoDeBanco() {
+        QCOMPARE(Mes({3, 2024}).porExtenso(), QStringLiteral("março/2024"));
+        QCOMPARE(Mes({4, 2024}).aaaamm(), 202404);
+        QCOMPARE(Mes::deAaaamm(202413), Mes{});
+        QCOMPARE(Mes::deAaaamm(0), Mes{});
+        // The longest month's name decides whether a model fits the column.
+        QCOMPARE(mensal::maiorReferente(QStringLiteral("ALUGUEL DE {MÊS}/{ANO}")), qsizetype(QStringLiteral("ALUGUEL DE FEVEREIRO/2000").size()));
     }
 };
 
