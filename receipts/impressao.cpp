@@ -1,5 +1,6 @@
 #include "receipts/impressao.h"
 
+#include "db/connection.h"
 #include "db/query.h"
 #include "reporting/report.h"
 
@@ -106,6 +107,45 @@ QString modelo(Folha folha)
 reporting::Envio envio(const Recibo& recibo, const QString& email) {
     return {QStringLiteral("Recibo %1 - %2").arg(recibo.numero, recibo.outroNome), QStringLiteral("Recibo nº %1").arg(recibo.numero),
             email};
+}
+
+QList<Recibo> doBanco(db::Connection* conexao, const QList<qint64>& numeros)
+{
+    db::Transaction leitura;
+    leitura.setConnection(conexao);
+    leitura.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Query recibos;
+    recibos.setDatabase(conexao);
+    recibos.setTransaction(&leitura);
+    recibos.setSql({QStringLiteral("SELECT * FROM RECIBOS WHERE ID_RECIBO = :id")});
+    db::Query emitente;
+    emitente.setDatabase(conexao);
+    emitente.setTransaction(&leitura);
+    emitente.setSql({QStringLiteral("SELECT FIRST 1 * FROM EMITENTE WHERE EMITENTE = :nome ORDER BY ID_EMITENTE")});
+    QList<Recibo> lista;
+    for (const qint64 numero : numeros) {
+        recibos.close();
+        recibos.setParam(QStringLiteral("id"), numero);
+        recibos.open();
+        if (recibos.isEmpty())
+            continue;
+        emitente.close();
+        emitente.setParam(QStringLiteral("nome"), recibos.fieldByName(QStringLiteral("CLIENTE")).asString());
+        emitente.open();
+        lista << doBanco(recibos, emitente);
+    }
+    return lista;
+}
+
+reporting::PreparedReport juntar(reporting::Report& layout, Folha folha, const QList<Recibo>& recibos)
+{
+    bool primeiro = true;
+    for (const Recibo& r : recibos) {
+        preencher(layout, folha, r);
+        layout.prepare(primeiro);
+        primeiro = false;
+    }
+    return primeiro ? reporting::PreparedReport() : layout.prepared();
 }
 
 }  // namespace impressao

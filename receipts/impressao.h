@@ -6,9 +6,11 @@
 #include "reporting/envio.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 namespace db {
+class Connection;
 class Query;
 }
 namespace reporting {
@@ -64,5 +66,12 @@ reporting::Envio envio(const Recibo& recibo, const QString& email);
 // Writes the receipt into every view of the layout that it names; a name the
 // layout lacks is skipped.
 void preencher(reporting::Report& layout, Folha folha, const Recibo& recibo);
+
+// The stored receipts of these numbers, each with the issuer record of its
+// issuer's name, in the order given; a number not stored is left out.
+QList<Recibo> doBanco(db::Connection* conexao, const QList<qint64>& numeros);
+// The receipts one after another: the pages of each, filled in turn, in
+// one list (the batch's preview, PDF or printing).
+reporting::PreparedReport juntar(reporting::Report& layout, Folha folha, const QList<Recibo>& recibos);
 
 }  // namespace impressao
