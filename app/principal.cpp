@@ -6,6 +6,7 @@
 #include "platform/encerrar.h"
 #include "platform/messages.h"
 #include "platform/shell.h"
+#include "receipts/janelamensais.h"
 #include "receipts/recibo.h"
 #include "registers/cadastro.h"
 #include "registers/cademitente.h"
@@ -84,7 +85,9 @@ TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea())
     onClick(MenuRelatorios, this, [this] { MenuRelatoriosClick(); });
 
     PainelLivrocaixa = makePanel("PainelLivrocaixa", QStringLiteral("RECIBOS"));
-    FlatButton1 = makePictureButton(PainelLivrocaixa, "FlatButton1", QStringLiteral("EMITIR RECIBOS"), QStringLiteral("recibo"), 327, 162);
+    // Two buttons, at the places of the two of "CADASTROS".
+    FlatButton1 = makePictureButton(PainelLivrocaixa, "FlatButton1", QStringLiteral("EMITIR RECIBOS"), QStringLiteral("recibo"), 179, 172);
+    FlatButton20 = makePictureButton(PainelLivrocaixa, "FlatButton20", QStringLiteral("RECIBOS MENSAIS"), QStringLiteral("mensal"), 474, 172);
     PainelCadastro = makePanel("PainelCadastro", QStringLiteral("CADASTROS"));
     FlatButton4 = makePictureButton(PainelCadastro, "FlatButton4", QStringLiteral("CADASTROS"), QStringLiteral("cadastro"), 179, 172);
     FlatButton6 = makePictureButton(PainelCadastro, "FlatButton6", QStringLiteral("EMITENTE"), QStringLiteral("emitente"), 474, 172);
@@ -100,6 +103,7 @@ TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea())
     for (QWidget* p : panels_) p->setVisible(p == PainelLivrocaixa);
 
     onClick(FlatButton1, this, [this] { FlatButton1Click(); });
+    onClick(FlatButton20, this, [this] { FlatButton20Click(); });
     onClick(FlatButton4, this, [this] { FlatButton4Click(); });
     onClick(FlatButton6, this, [this] { FlatButton6Click(); });
     onClick(FlatButton18, this, [this] { FlatButton18Click(); });
@@ -174,6 +178,7 @@ void TFRprincipal::mostrarPainel(FlatButton* menu, QWidget* panel) {
 }
 
 void TFRprincipal::FlatButton1Click() { FRrecibo->showModal(); }
+void TFRprincipal::FlatButton20Click() { FRmensais->showModal(); }
 void TFRprincipal::FlatButton4Click() { FRcadastro->showModal(); }
 void TFRprincipal::FlatButton6Click() { FRcademitente->showModal(); }
 void TFRprincipal::FlatButton18Click() { FRcadusuarios->showModal(); }

@@ -29,6 +29,7 @@ public:
     QWidget* PaInelConfiguracoes;
     QWidget* PainelRelatorios;
     widgets::FlatButton* FlatButton1;
+    widgets::FlatButton* FlatButton20;  // "RECIBOS MENSAIS"
     widgets::FlatButton* FlatButton4;
     widgets::FlatButton* FlatButton6;
     widgets::FlatButton* FlatButton18;
@@ -43,6 +44,7 @@ public:
     void MenuConfiguracoesClick() { mostrarPainel(MenuConfiguracoes, PaInelConfiguracoes); }
     void MenuRelatoriosClick() { mostrarPainel(MenuRelatorios, PainelRelatorios); }
     void FlatButton1Click();
+    void FlatButton20Click();
     void FlatButton4Click();
     void FlatButton6Click();
     void FlatButton18Click();

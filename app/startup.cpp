@@ -9,7 +9,9 @@
 #include "platform/encerrar.h"
 #include "platform/userlocale.h"
 #include "receipts/consultarec.h"
+#include "receipts/janelamensais.h"
 #include "receipts/recibo.h"
+#include "receipts/repetir.h"
 #include "registers/cadastro.h"
 #include "registers/cademitente.h"
 #include "registers/cadusuarios.h"
@@ -126,6 +128,9 @@ static void createOtherInstances() {
         if (connected) platform::marcarBancoAberto(Datamodule1->Base->databaseName());
     });
     create(FRrecibo);
+    create(FRrepetir);
+    create(FRmensais);
+    create(FRemitirmensais);
     create(FRabrerecibos1);
     create(FRabrerecibos2);
     create(FRabrerecibos3);
@@ -190,6 +195,9 @@ void destroyInstances() {
     destroy(FRabrerecibos3);
     destroy(FRabrerecibos2);
     destroy(FRabrerecibos1);
+    destroy(FRemitirmensais);
+    destroy(FRmensais);
+    destroy(FRrepetir);
     destroy(FRrecibo);
     destroy(frmBackup);
     destroy(FRprincipal);

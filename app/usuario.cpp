@@ -1,5 +1,6 @@
 #include "app/usuario.h"
 
+#include "app/avisomensais.h"
 #include "app/principal.h"
 #include "data/datamodule.h"
 #include "data/senha.h"
@@ -169,6 +170,8 @@ void TFRusuario::acessar() {
                                              "Digite o usuário e a senha de novo."));
     }
     if (confere) {
+        // Over the main window, once its modal loop runs.
+        QTimer::singleShot(0, FRprincipal, [] { runStep([] { app::avisarMensais(QDate::currentDate()); }); });
         FRprincipal->showModal();
         hide();
         return;

@@ -7,6 +7,7 @@
 #include "rules/cpfcnpj.h"
 #include "rules/extens.h"
 #include "receipts/impressao.h"
+#include "receipts/repetir.h"
 #include "registers/cademitente.h"
 #include "registers/consultacli2.h"
 #include "reporting/report.h"
@@ -130,6 +131,10 @@ TFRrecibo::TFRrecibo()
     };
     Image2 = printArea("Image2", 44, QStringLiteral("1 recibo/folha"));
     Image3 = printArea("Image3", 196, QStringLiteral("2 recibos/folha"));
+    // The saved receipt made to repeat every month, beside its printing.
+    BTrepetir = panelButton(this, "BTrepetir", QStringLiteral("REPETIR TODO MÊS"), QRect(645, 346, 120, 32), kOrange);
+    BTrepetir->setFont(uiFont(QStringLiteral("Segoe UI"), 11, true));
+    impressao << BTrepetir;
     setBrowseOnly(impressao);
 
     // Bindings.
@@ -166,6 +171,7 @@ TFRrecibo::TFRrecibo()
     onClick(Panel4, this, [this] { Panel4Click(); });
     onClick(Image2, this, [this] { Image2Click(); });
     onClick(Image3, this, [this] { Image3Click(); });
+    onClick(BTrepetir, this, [this] { BTrepetirClick(); });
     DBtipo->onChange = [this] { legenda(); };
     DBtipo->onExit = [this] { legenda(); };
     DBemitente->onKeyUp = [this](QKeyEvent* key) { DBemitenteKeyUp(key); };
@@ -194,6 +200,23 @@ void TFRrecibo::imprimir(reporting::Report& layout, impressao::Folha folha) {
     impressao::preencher(layout, folha, recibo);
     layout.setPreviewExtras({[recibo] { return impressao::envio(recibo, Datamodule1->emailDoCliente(recibo.outroNome)); }, {}});
     layout.ShowReport(true);
+}
+
+void TFRrecibo::BTrepetirClick() {
+    db::Query* r = Datamodule1->Recibos;
+    if (!r->isOpen() || r->isEmpty() || r->fieldByName(QStringLiteral("ID_RECIBO")).isNull()) return;
+    const qint64 numero = r->fieldByName(QStringLiteral("ID_RECIBO")).asInteger();
+    if (r->fieldByName(QStringLiteral("DATA")).isNull()) {
+        platform::showMessage(QStringLiteral("O recibo nº %1 não tem data: altere-o, dê-lhe a data do recebimento e tente de novo.").arg(numero));
+        return;
+    }
+    const qint64 mensal = FRrepetir->repetir(numero, r->fieldByName(QStringLiteral("DATA")).asDate(),
+                                             r->fieldByName(QStringLiteral("REFERENTE")).asString());
+    if (mensal)
+        platform::showMessage(QStringLiteral("O recibo nº %1 vai se repetir todo mês (recibo mensal nº %2). Emita os próximos na janela "
+                                             "RECIBOS MENSAIS, no painel RECIBOS.")
+                                  .arg(numero)
+                                  .arg(mensal));
 }
 
 QString TFRrecibo::dataPorExtenso(const QDate& date) {

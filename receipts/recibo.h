@@ -51,6 +51,7 @@ public:
     widgets::PanelButton* Panel4;  // "Incluir no Cadastro"
     widgets::PictureButton* Image2;
     widgets::PictureButton* Image3;
+    widgets::PanelButton* BTrepetir;  // "REPETIR TODO MÊS"
     // The name-completion query, on the shared connection and transaction.
     db::Query* Query1;
     // The two printed layouts: one receipt per sheet, and two per sheet.
@@ -68,6 +69,7 @@ public:
     void Panel4Click();
     void Image2Click();
     void Image3Click();
+    void BTrepetirClick();
     void estadoinicial();
     // The caption of the party label by the receipt kind.
     void legenda();

@@ -55,6 +55,23 @@ void draw(QPainter& p, const QString& name) {
             p.setBrush(QColor(120, 120, 120));
             p.drawRoundedRect(QRectF(8, 60, 84, 26), 4, 4);
         }
+    } else if (name == "mensal") {
+        // A calendar page with the receipt's "R$" and a circling arrow.
+        sheet(p, QRectF(14, 14, 64, 72), Qt::white);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 128, 255));
+        p.drawRect(QRectF(14, 14, 64, 16));
+        p.setBrush(QColor(80, 80, 80));
+        for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(24 + i * 18, 8, 6, 14), 2, 2);
+        p.setPen(QPen(kOrange, 4));
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 16, QFont::Bold));
+        p.drawText(QRectF(14, 34, 64, 40), Qt::AlignCenter, QStringLiteral("R$"));
+        p.setPen(QPen(QColor(40, 160, 70), 6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(58, 56, 34, 34), 30 * 16, 280 * 16);
+        p.setBrush(QColor(40, 160, 70));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(86, 54), QPointF(96, 68), QPointF(80, 68)}));
     } else if (name == "cadastro" || name == "usuario") {
         person(p, QPointF(38, 52), 50, QColor(0, 128, 255));
         if (name == "cadastro") person(p, QPointF(66, 58), 42, kOrange);

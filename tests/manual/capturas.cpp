@@ -9,7 +9,9 @@
 #include "app/usuario.h"
 #include "backup/backup.h"
 #include "data/datamodule.h"
+#include "receipts/janelamensais.h"
 #include "receipts/recibo.h"
+#include "receipts/repetir.h"
 #include "registers/cadastro.h"
 #include "registers/cademitente.h"
 #include "registers/cadusuarios.h"
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -99,6 +102,29 @@ void exemplos(const QString& db) {
         "VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'RECEBIMENTO', 'ANA PAULA DE SOUZA', '123.456.789-09', 1250, "
         "'Um Mil, Duzentos e Cinquenta Reais.', 'BOLO DE CASAMENTO E DOCES', 'ENCOMENDA DE 05/12/2026', "
         "'05 de dezembro de 2026', '2026-12-05', 'PADARIA BOM PÃO')"));
+    // Two receipts repeated every month: one issued up to November, one
+    // left out in November.
+    testenv::execute(db, QStringLiteral(
+        "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, CPFCNPJEMITENTE, VALOR, VALOREXTENSO, REFERENTE, DATARECIBO, DATA, CLIENTE) "
+        "VALUES (GEN_ID(GEN_RECIBOS_ID, 1), 'RECEBIMENTO', 'JOÃO CARLOS PEREIRA', '111.444.777-35', 480, "
+        "'Quatrocentos e Oitenta Reais.', 'AULAS DE CONFEITARIA DE OUTUBRO/2026', '10 de outubro de 2026', '2026-10-10', 'PADARIA BOM PÃO')"));
+    testenv::execute(db, QStringLiteral(
+        "INSERT INTO RECIBOS_MENSAIS (ID_MENSAL, ID_RECIBO, ID_CLIENTE, ID_EMITENTE, EMITENTE, CPFCNPJEMITENTE, CLIENTE, VALOR, TIPO, "
+        "REFERENTE, DIA, PRIMEIRO_MES) VALUES (GEN_ID(GEN_RECIBOS_MENSAIS_ID, 1), 3, 3, 1, 'JOÃO CARLOS PEREIRA', '111.444.777-35', "
+        "'PADARIA BOM PÃO', 480, 'RECEBIMENTO', 'AULAS DE CONFEITARIA DE {MÊS}/{ANO}', 10, 202610)"));
+    testenv::execute(db, QStringLiteral(
+        "INSERT INTO RECIBOS_MENSAIS (ID_MENSAL, ID_RECIBO, ID_CLIENTE, ID_EMITENTE, EMITENTE, CPFCNPJEMITENTE, CLIENTE, VALOR, TIPO, "
+        "REFERENTE, OBS, DIA, PRIMEIRO_MES, ULTIMO_MES) VALUES (GEN_ID(GEN_RECIBOS_MENSAIS_ID, 1), 1, 4, 1, 'MERCADO SÃO JORGE LTDA', "
+        "'11.222.333/0001-81', 'PADARIA BOM PÃO', 1800, 'RECEBIMENTO', 'ALUGUEL DO SALÃO DE {MÊS}/{ANO}', 'RUA DAS PALMEIRAS, 120', "
+        "5, 202609, 202708)"));
+    testenv::execute(db, QStringLiteral(
+        "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, VALOR, REFERENTE, DATA, CLIENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), "
+        "'RECEBIMENTO', 'JOÃO CARLOS PEREIRA', 480, 'AULAS DE CONFEITARIA DE NOVEMBRO/2026', '2026-11-10', 'PADARIA BOM PÃO')"));
+    testenv::execute(db, QStringLiteral("INSERT INTO RECIBOS_MENSAIS_EMITIDOS (ID_RECIBO, ID_MENSAL, MES) VALUES (4, 1, 202611)"));
+    testenv::execute(db, QStringLiteral(
+        "INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, VALOR, REFERENTE, DATA, CLIENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), "
+        "'RECEBIMENTO', 'MERCADO SÃO JORGE LTDA', 1800, 'ALUGUEL DO SALÃO DE OUTUBRO/2026', '2026-10-05', 'PADARIA BOM PÃO')"));
+    testenv::execute(db, QStringLiteral("INSERT INTO RECIBOS_MENSAIS_EMITIDOS (ID_RECIBO, ID_MENSAL, MES) VALUES (5, 2, 202610)"));
 }
 
 void roteiro() {
@@ -131,6 +157,17 @@ void roteiro() {
             QTest::mouseClick(FRrecibo->Image2, Qt::LeftButton);
         });
         FRrecibo->showModal();
+        QTimer::singleShot(500, [] {
+            QTimer::singleShot(400, [] {
+                fotografar(QStringLiteral("repetir"), FRrepetir->frameGeometry());
+                FRrepetir->close();
+            });
+            FRrepetir->repetir(2, QDate(2026, 12, 5), QStringLiteral("BOLO DE CASAMENTO E DOCES"));
+            FRrecibo->close();
+        });
+        FRrecibo->showModal();
+        naJanela(FRmensais, QStringLiteral("mensais"), [] { FRmensais->TBmensais->selectRow(0); });
+        naJanela(FRemitirmensais, QStringLiteral("emitirmensais"));
         FRprincipal->MenuRelatoriosClick();
         naJanela(FRabrerecibos3, QStringLiteral("relatorio"));
         FRprincipal->MenuConfiguracoesClick();
