@@ -127,7 +127,7 @@ qint64 TFRrepetir::repetir(qint64 numero, const QDate& data, const QString& refe
     desde_ = mensal::Mes::de(data);
     setWindowTitle(QStringLiteral("REPETIR TODO MÊS"));
     EDdia->setValue(data.day());
-    EDreferente->setText(referente);
+    EDreferente->setText(mensal::modeloDe(referente, desde_));
     EDate->clear();
     for (QWidget* w : {static_cast<QWidget*>(Lvalor), static_cast<QWidget*>(EDvalor), static_cast<QWidget*>(Lcliente),
                        static_cast<QWidget*>(CBcliente), static_cast<QWidget*>(Lemitente), static_cast<QWidget*>(CBemitente)})

@@ -100,16 +100,17 @@ private slots:
         QVERIFY(testenv::showActive(FRrecibo));
         QCOMPARE(FRrecibo->DBEdit1->text(), QString::number(numero));
         QVERIFY(FRrecibo->BTrepetir->isVisible());
-        QString dia, aviso;
+        QString dia, modelo, aviso;
         testenv::ModalScript script([&](QWidget* modal) {
             if (modal == FRrepetir) {
                 dia = FRrepetir->EDdia->text();
+                modelo = FRrepetir->EDreferente->text();
                 QVERIFY(!FRrepetir->EDvalor->isVisible());
                 FRrepetir->EDdia->setFocus();
                 digitar(QStringLiteral("31"));
                 pressKey(Qt::Key_Tab);
-                digitar(QStringLiteral("ALUGUEL DE {MÊS}/{ANO}"));
-                QCOMPARE(FRrepetir->Lexemplo->text(), QStringLiteral("Em abril/2026: ALUGUEL DE ABRIL/2026"));
+                digitar(QStringLiteral("ALUGUEL {MÊS}/{ANO}"));
+                QCOMPARE(FRrepetir->Lexemplo->text(), QStringLiteral("Em abril/2026: ALUGUEL ABRIL/2026"));
                 pressKey(Qt::Key_Tab);
                 typeText(QStringLiteral("12/2026"));
                 QTest::mouseClick(FRrepetir->BTsalvar, Qt::LeftButton);
@@ -121,10 +122,11 @@ private slots:
         QTest::mouseClick(FRrecibo->BTrepetir, Qt::LeftButton);
         QCOMPARE(script.seen(), QStringList({"FRrepetir", "messageBox"}));
         QCOMPARE(dia, QStringLiteral("10"));
+        QCOMPARE(modelo, QStringLiteral("ALUGUEL DE {MÊS}/{ANO}"));
         QVERIFY2(aviso.contains(QStringLiteral("vai se repetir todo mês")), qPrintable(aviso));
         const QString onde = QStringLiteral(" FROM RECIBOS_MENSAIS WHERE ID_RECIBO = %1").arg(numero);
         QCOMPARE(valor("SELECT DIA" + onde), QStringLiteral("31"));
-        QCOMPARE(valor("SELECT REFERENTE" + onde), QStringLiteral("ALUGUEL DE {MÊS}/{ANO}"));
+        QCOMPARE(valor("SELECT REFERENTE" + onde), QStringLiteral("ALUGUEL {MÊS}/{ANO}"));
         QCOMPARE(valor("SELECT ULTIMO_MES" + onde), QStringLiteral("202612"));
         FRrecibo->hide();
     }
