@@ -53,9 +53,12 @@ Papeis papeis(const Recibo& r)
     return {r.outroNome, r.outroCpfCnpj, r.emitenteNome, r.emitenteCpfCnpj};
 }
 
-void preencher(reporting::Report& layout, Folha folha, const Recibo& r)
+void preencher(reporting::Report& layout, Folha folha, const Recibo& r, const Recibo* debaixo)
 {
     const Papeis p = papeis(r);
+    // The lower half: a copy of the receipt, or the next receipt of a batch.
+    const Recibo& b = debaixo ? *debaixo : r;
+    const Papeis pb = papeis(b);
     // The names each layout is asked for, with what each gets. "referente2" is
     // the second reference line on one receipt per sheet but the lower copy's
     // first line on two per sheet.
@@ -77,17 +80,17 @@ void preencher(reporting::Report& layout, Folha folha, const Recibo& r)
     } else {
         textos += {
             {QStringLiteral("observacoes"), r.referente2},
-            {QStringLiteral("Valor2"), r.valor},
-            {QStringLiteral("extenso2"), r.extenso},
-            {QStringLiteral("referente2"), r.referente},
-            {QStringLiteral("observacoes2"), r.referente2},
-            {QStringLiteral("local2"), r.cidade},
-            {QStringLiteral("data2"), r.data},
-            {QStringLiteral("numero2"), r.numero},
-            {QStringLiteral("emitente2"), p.pagadorNome},
-            {QStringLiteral("cpfcnpjemitente2"), p.pagadorCpfCnpj},
-            {QStringLiteral("recebi2"), p.recebedorNome},
-            {QStringLiteral("cpfcnpjcliente2"), p.recebedorCpfCnpj},
+            {QStringLiteral("Valor2"), b.valor},
+            {QStringLiteral("extenso2"), b.extenso},
+            {QStringLiteral("referente2"), b.referente},
+            {QStringLiteral("observacoes2"), b.referente2},
+            {QStringLiteral("local2"), b.cidade},
+            {QStringLiteral("data2"), b.data},
+            {QStringLiteral("numero2"), b.numero},
+            {QStringLiteral("emitente2"), pb.pagadorNome},
+            {QStringLiteral("cpfcnpjemitente2"), pb.pagadorCpfCnpj},
+            {QStringLiteral("recebi2"), pb.recebedorNome},
+            {QStringLiteral("cpfcnpjcliente2"), pb.recebedorCpfCnpj},
         };
         figuras << QStringLiteral("picture2");
     }
@@ -96,7 +99,7 @@ void preencher(reporting::Report& layout, Folha folha, const Recibo& r)
             view->setText(texto);
     for (const QString& nome : figuras)
         if (reporting::View* view = layout.FindObject(nome); view && view->kind == reporting::ViewKind::Picture)
-            view->setPicture(r.logo);
+            view->setPicture(nome == QLatin1String("picture2") ? b.logo : r.logo);
 }
 
 QString modelo(Folha folha)
@@ -140,8 +143,9 @@ QList<Recibo> doBanco(db::Connection* conexao, const QList<qint64>& numeros)
 reporting::PreparedReport juntar(reporting::Report& layout, Folha folha, const QList<Recibo>& recibos)
 {
     bool primeiro = true;
-    for (const Recibo& r : recibos) {
-        preencher(layout, folha, r);
+    const qsizetype passo = folha == Folha::Duas ? 2 : 1;
+    for (qsizetype i = 0; i < recibos.size(); i += passo) {
+        preencher(layout, folha, recibos[i], folha == Folha::Duas && i + 1 < recibos.size() ? &recibos[i + 1] : nullptr);
         layout.prepare(primeiro);
         primeiro = false;
     }

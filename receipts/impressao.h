@@ -64,14 +64,16 @@ QString modelo(Folha folha);
 reporting::Envio envio(const Recibo& recibo, const QString& email);
 
 // Writes the receipt into every view of the layout that it names; a name the
-// layout lacks is skipped.
-void preencher(reporting::Report& layout, Folha folha, const Recibo& recibo);
+// layout lacks is skipped. Two per sheet, the lower half is a copy of the
+// receipt, or the receipt `debaixo` (the next one of a batch).
+void preencher(reporting::Report& layout, Folha folha, const Recibo& recibo, const Recibo* debaixo = nullptr);
 
 // The stored receipts of these numbers, each with the issuer record of its
 // issuer's name, in the order given; a number not stored is left out.
 QList<Recibo> doBanco(db::Connection* conexao, const QList<qint64>& numeros);
-// The receipts one after another: the pages of each, filled in turn, in
-// one list (the batch's preview, PDF or printing).
+// The receipts one after another in one list of pages (the batch's
+// preview, PDF or printing): one per sheet, or two different receipts on
+// each sheet (the last one alone with its copy when they are odd).
 reporting::PreparedReport juntar(reporting::Report& layout, Folha folha, const QList<Recibo>& recibos);
 
 }  // namespace impressao

@@ -19,10 +19,10 @@ using reporting::PreparedReport;
 
 namespace {
 
-// The texts each view printed, by view name.
-QHash<QString, QString> textsByView(const PreparedReport& r) {
+// The texts each view printed on a page, by view name.
+QHash<QString, QString> textsByView(const PreparedReport& r, int page = 0) {
     QHash<QString, QString> out;
-    for (const DrawItem& d : r.pages.value(0).items)
+    for (const DrawItem& d : r.pages.value(page).items)
         if (d.kind == DrawItem::Kind::Text) {
             QString& t = out[d.viewName];
             t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + d.text;
@@ -67,6 +67,33 @@ private slots:
                             {"CPFCNPJ", QStringLiteral("12.345.678/0001-95")}, {"CIDADE", QStringLiteral("SÃO PAULO")},
                             {"FOTO_MARC", testenv::pngBytes(QSize(200, 100), QColor(200, 30, 30))}});
         program = std::make_unique<testenv::Program>();
+    }
+
+    // A batch: one receipt per sheet, or two different receipts on each
+    // sheet, the last one alone with its copy.
+    void aBatchOnePerSheetAndTwoPerSheet() {
+        QList<impressao::Recibo> recibos;
+        for (const char* numero : {"101", "102", "103"}) {
+            impressao::Recibo r;
+            r.tipo = QStringLiteral("RECEBIMENTO");
+            r.numero = QLatin1String(numero);
+            r.valor = QStringLiteral("10,00");
+            r.outroNome = QStringLiteral("CLIENTE ") + QLatin1String(numero);
+            recibos << r;
+        }
+        reporting::Report uma(impressao::modelo(impressao::Folha::Uma));
+        const PreparedReport umaPorFolha = impressao::juntar(uma, impressao::Folha::Uma, recibos);
+        QCOMPARE(umaPorFolha.pages.size(), 3);
+        for (int i = 0; i < 3; ++i) QCOMPARE(textsByView(umaPorFolha, i).value("Numero"), recibos[i].numero);
+        reporting::Report duas(impressao::modelo(impressao::Folha::Duas));
+        const PreparedReport duasPorFolha = impressao::juntar(duas, impressao::Folha::Duas, recibos);
+        QCOMPARE(duasPorFolha.pages.size(), 2);
+        QCOMPARE(textsByView(duasPorFolha, 0).value("Numero"), QStringLiteral("101"));
+        QCOMPARE(textsByView(duasPorFolha, 0).value("Numero2"), QStringLiteral("102"));
+        QCOMPARE(textsByView(duasPorFolha, 0).value("Emitente2"), QStringLiteral("CLIENTE 102"));  // receiving: the client pays, named after "Recebi de"
+        QCOMPARE(textsByView(duasPorFolha, 1).value("Numero"), QStringLiteral("103"));
+        QCOMPARE(textsByView(duasPorFolha, 1).value("Numero2"), QStringLiteral("103"));
+        QVERIFY(impressao::juntar(uma, impressao::Folha::Uma, {}).pages.isEmpty());
     }
 
     void cleanupTestCase() {
