@@ -11,7 +11,9 @@
 #include "data/datamodule.h"
 #include "dialogs/mensagens.h"
 #include "receipts/consultarec.h"
+#include "receipts/janelamensais.h"
 #include "receipts/recibo.h"
+#include "receipts/repetir.h"
 #include "registers/cadastro.h"
 #include "registers/cademitente.h"
 #include "registers/cadusuarios.h"
@@ -43,6 +45,9 @@ const QList<Instance>& instances() {
         {"frmBackup", "TfrmBackup", [] { return frmBackup; }},
         {"Datamodule1", "TDatamodule1", [] { return Datamodule1; }},
         {"FRrecibo", "TFRrecibo", [] { return FRrecibo; }},
+        {"FRrepetir", "TFRrepetir", [] { return FRrepetir; }},
+        {"FRmensais", "TFRmensais", [] { return FRmensais; }},
+        {"FRemitirmensais", "TFRemitirmensais", [] { return FRemitirmensais; }},
         {"FRabrerecibos1", "TFRabrerecibos1", [] { return FRabrerecibos1; }},
         {"FRabrerecibos2", "TFRabrerecibos2", [] { return FRabrerecibos2; }},
         {"FRabrerecibos3", "TFRabrerecibos3", [] { return FRabrerecibos3; }},
@@ -173,7 +178,7 @@ private slots:
         QCOMPARE(widgets::mainForm(), static_cast<QWidget*>(FRusuario));
 
         // Exactly one window of each kind: the windows of the application are
-        // the 22 instances and nothing else.
+        // the 25 instances and nothing else.
         QSet<QWidget*> forms;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<widgets::Form*>(w)) forms << w;

@@ -197,7 +197,8 @@ private slots:
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("window");
 
-        QTest::newRow("EMITIR RECIBOS") << "MenuLivrocaixa" << "FlatButton1" << "EMITIR RECIBOS" << QRect(327, 65, 162, 136) << "FRrecibo";
+        QTest::newRow("EMITIR RECIBOS") << "MenuLivrocaixa" << "FlatButton1" << "EMITIR RECIBOS" << QRect(179, 65, 172, 136) << "FRrecibo";
+        QTest::newRow("RECIBOS MENSAIS") << "MenuLivrocaixa" << "FlatButton20" << "RECIBOS MENSAIS" << QRect(474, 65, 172, 136) << "FRmensais";
         QTest::newRow("CADASTROS") << "MenuCadastro" << "FlatButton4" << "CADASTROS" << QRect(179, 65, 172, 136) << "FRcadastro";
         QTest::newRow("EMITENTE") << "MenuCadastro" << "FlatButton6" << "EMITENTE" << QRect(474, 65, 172, 136) << "FRcademitente";
         QTest::newRow("TROCAR SENHA") << "MenuConfiguracoes" << "FlatButton18" << "TROCAR SENHA" << QRect(50, 65, 161, 136)
