@@ -29,6 +29,25 @@ QString referente(const QString& modelo, const Mes& mes) {
     return texto;
 }
 
+QString modeloDe(const QString& referente, const Mes& mes) {
+    if (!mes.valido()) return referente;
+    const auto opcoes = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+    // A month's name as a whole word: "MAIO" is not in "MAIORES".
+    const auto palavra = [&](int m, const QString& depois = {}) {
+        return QRegularExpression(QStringLiteral("(?<![\\p{L}\\p{N}])%1(?![\\p{L}\\p{N}])%2")
+                                      .arg(QRegularExpression::escape(brasil().monthName(m, QLocale::LongFormat)), depois),
+                                  opcoes);
+    };
+    for (int outro = 1; outro <= 12; ++outro)
+        if (outro != mes.mes && palavra(outro).match(referente).hasMatch()) return referente;
+    QString modelo = referente;
+    const QString doisDigitos = QStringLiteral("%1").arg(mes.ano % 100, 2, 10, QLatin1Char('0'));
+    modelo.replace(palavra(mes.mes, QStringLiteral("(\\s*[/-]\\s*|\\s+de\\s+)%1(?!\\d)").arg(doisDigitos)), kMes + QStringLiteral("\\1") + kAno);
+    modelo.replace(palavra(mes.mes), kMes);
+    modelo.replace(QRegularExpression(QStringLiteral("(?<!\\d)%1(?!\\d)").arg(mes.ano)), kAno);
+    return modelo;
+}
+
 QDate diaNoMes(int dia, const Mes& mes) {
     if (dia < 1 || dia > 31 || !mes.valido()) return {};
     const QDate primeiro(mes.ano, mes.mes, 1);

@@ -36,6 +36,15 @@ struct Mes {
 // ("Mensalidade de {MÊS}" → "Mensalidade de abril").
 QString referente(const QString& modelo, const Mes& mes);
 
+// The model of a saved receipt's text, for the receipts after the one of
+// `mes`: the month's Portuguese name (in capitals or lower case, a whole
+// word) becomes {MÊS} and its year {ANO} ("ALUGUEL DE MARÇO/2024" of March
+// 2024 → "ALUGUEL DE {MÊS}/{ANO}"; a year of two digits right after the name,
+// "MARÇO/24", too); a year alone in the text ("ANUIDADE 2024") becomes {ANO}.
+// A text naming another month (a rent paid for the month before) is answered
+// as it is: which month each receipt names then is the user's to write.
+QString modeloDe(const QString& referente, const Mes& mes);
+
 // The receipt's day in that month: 29, 30 and 31 are the month's last day in
 // the months that are shorter. The day must be 1..31.
 QDate diaNoMes(int dia, const Mes& mes);

@@ -34,6 +34,43 @@ private slots:
         QCOMPARE(mensal::referente(modelo, Mes{mes, ano}), texto);
     }
 
+    // The model a saved receipt's text gives, and what the next month's
+    // receipt then says.
+    void modeloDe_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<Mes>("mes");
+        QTest::addColumn<QString>("modelo");
+        QTest::addColumn<QString>("seguinte");
+        QTest::newRow("capitals") << "ALUGUEL DE MARÇO/2024" << Mes{3, 2024} << "ALUGUEL DE {MÊS}/{ANO}" << "ALUGUEL DE ABRIL/2024";
+        QTest::newRow("lower case") << "Mensalidade de março de 2024" << Mes{3, 2024} << "Mensalidade de {MÊS} de {ANO}"
+                                    << "Mensalidade de abril de 2024";
+        QTest::newRow("name capitalised") << "Aluguel Março 2024" << Mes{3, 2024} << "Aluguel {MÊS} {ANO}" << "Aluguel abril 2024";
+        QTest::newRow("December to January") << "CONDOMÍNIO DEZEMBRO/2023" << Mes{12, 2023} << "CONDOMÍNIO {MÊS}/{ANO}"
+                                             << "CONDOMÍNIO JANEIRO/2024";
+        QTest::newRow("two-digit year after the name") << "ALUGUEL MAIO/24" << Mes{5, 2024} << "ALUGUEL {MÊS}/{ANO}"
+                                                       << "ALUGUEL JUNHO/2024";
+        QTest::newRow("two-digit year of another year stays") << "MAIO/23" << Mes{5, 2024} << "{MÊS}/23" << "JUNHO/23";
+        QTest::newRow("a word holding the name is no name") << "MAIORES DE MAIO" << Mes{5, 2024} << "MAIORES DE {MÊS}"
+                                                            << "MAIORES DE JUNHO";
+        QTest::newRow("the name twice") << "MARÇO A MARÇO" << Mes{3, 2024} << "{MÊS} A {MÊS}" << "ABRIL A ABRIL";
+        QTest::newRow("the year alone") << "ANUIDADE 2024" << Mes{12, 2024} << "ANUIDADE {ANO}" << "ANUIDADE 2025";
+        QTest::newRow("another year stays") << "CONTRATO DE 2019, MARÇO" << Mes{3, 2024} << "CONTRATO DE 2019, {MÊS}"
+                                            << "CONTRATO DE 2019, ABRIL";
+        QTest::newRow("the year inside a number stays") << "PROCESSO 120245" << Mes{3, 2024} << "PROCESSO 120245" << "PROCESSO 120245";
+        QTest::newRow("another month: as it is") << "ALUGUEL DE FEVEREIRO/2024" << Mes{3, 2024} << "ALUGUEL DE FEVEREIRO/2024"
+                                                 << "ALUGUEL DE FEVEREIRO/2024";
+        QTest::newRow("neither") << "HONORÁRIOS" << Mes{3, 2024} << "HONORÁRIOS" << "HONORÁRIOS";
+        QTest::newRow("no month") << "ALUGUEL DE MARÇO/2024" << Mes{} << "ALUGUEL DE MARÇO/2024" << "ALUGUEL DE MARÇO/2024";
+    }
+    void modeloDe() {
+        QFETCH(QString, texto);
+        QFETCH(Mes, mes);
+        QFETCH(QString, modelo);
+        QFETCH(QString, seguinte);
+        QCOMPARE(mensal::modeloDe(texto, mes), modelo);
+        QCOMPARE(mensal::referente(modelo, mes.valido() ? mes.seguinte() : Mes{4, 2024}), seguinte);
+    }
+
     void diaNoMes_data() {
         QTest::addColumn<int>("dia");
         QTest::addColumn<int>("mes");
