@@ -16,6 +16,12 @@
 // window is also measured against a window showing its texts in its fonts.
 // The windows are shown on the X display when there is one (DISPLAY set, as
 // under xvfb-run), where a user sees them, else on the offscreen platform.
+// With --mensais N, the login window is measured once more on a database that
+// also holds N monthly receipts (the login's notice counts those due), against
+// the same program on the database without them as its floor. Goal: within
+// 1.1x that floor.
+//
+//   bench_partida                  bench_partida --mensais 100000
 #include "benchsupport.h"
 
 #include <QCoreApplication>
@@ -139,6 +145,18 @@ Medians compare(const char* what, const QStringList& program, const char* floorN
 
 int main(int argc, char** argv) {
     const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    int mensais = 0;
+    if (argc == 3 && QByteArray(argv[1]) == "--mensais") {
+        bool lido = false;
+        mensais = QByteArray(argv[2]).toInt(&lido);
+        if (!lido || mensais < 1 || mensais > 10000000) {
+            std::printf("--mensais takes a number of monthly receipts, 1 to 10000000\n");
+            return 2;
+        }
+    } else if (argc != 1) {
+        std::printf("usage: bench_partida [--mensais N]\n");
+        return 2;
+    }
     QTemporaryDir home;
     bench::useHome(home);
     qputenv("PRAVOLIN_REPORT_FIRST_PAINT", "1");
@@ -178,6 +196,35 @@ int main(int argc, char** argv) {
     // The same window with the login window's texts: what its fonts cost.
     const Medians texts = compare("start to the login window painted", {QStringLiteral(PRAVOLIN)},
                                   "a frameless window with the login window's texts", {dir + QStringLiteral("/piso_janela"), QStringLiteral("--textos")}, true);
-    const bool ok = cli.ok && engine.ok && login.ok && texts.ok;
+    bool ok = cli.ok && engine.ok && login.ok && texts.ok;
+    if (mensais > 0) {
+        // A second database with the same receipts and the monthly ones,
+        // named by a configuration folder of its own.
+        const QString config = home.filePath(QStringLiteral("mensais-config"));
+        QDir().mkpath(config + QStringLiteral("/pravolin"));
+        QFile ini(config + QStringLiteral("/pravolin/Arquivo.ini"));
+        if (!ini.open(QIODevice::WriteOnly)) return 1;
+        ini.write(QStringLiteral("[Configuracoes]\nCaminhoBD=%1\n").arg(home.filePath(QStringLiteral("Pravolin/MENSAIS.FDB"))).toUtf8());
+        ini.close();
+        const QByteArray deSempre = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const bool feito = bench::makeDatabase([mensais](db::Connection* base) {
+            bench::fillReceipts(base, 1000);
+            bench::fillMonthly(base, mensais, true);
+        });
+        qputenv("XDG_CONFIG_HOME", deSempre);
+        if (!feito) {
+            std::printf("could not make the database of monthly receipts\n");
+            return 1;
+        }
+        // Both through env, so that both pay for it alike.
+        const Medians comMensais =
+            compare(qPrintable(QStringLiteral("start to the login window painted, %1 monthly receipts").arg(mensais)),
+                    {QStringLiteral("/usr/bin/env"), QStringLiteral("XDG_CONFIG_HOME=") + config, QStringLiteral(PRAVOLIN)},
+                    "the same without them",
+                    {QStringLiteral("/usr/bin/env"), QStringLiteral("XDG_CONFIG_HOME=") + QFile::decodeName(deSempre), QStringLiteral(PRAVOLIN)},
+                    true);
+        ok = ok && comMensais.ok;
+    }
     return ok ? 0 : 1;
 }

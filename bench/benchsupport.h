@@ -106,4 +106,29 @@ inline void fillReceipts(db::Connection* base, int rows) {
     base->defaultTransaction()->commitRetaining();
 }
 
+// `n` monthly receipts made in December 2025, due from January 2026 on, of
+// issuer 1: half linked to a client registered for it. `comoNoAviso`: one of
+// every three issued in January 2026 already and one of every ten paused, as
+// the login's notice finds them. Committed.
+inline void fillMonthly(db::Connection* base, int n, bool comoNoAviso) {
+    base->execute(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE c INTEGER; DECLARE m INTEGER; BEGIN WHILE (i < %1) DO BEGIN "
+        "c = NULL; "
+        "IF (MOD(i, 2) = 0) THEN BEGIN c = GEN_ID(GEN_CLIENTES_ID, 1); "
+        "INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE, CPF, CLASSIFICACAO) VALUES (:c, 'INQUILINO ' || :i, '529.982.247-25', 'FÍSICA'); END "
+        "m = GEN_ID(GEN_RECIBOS_MENSAIS_ID, 1); "
+        "INSERT INTO RECIBOS_MENSAIS (ID_MENSAL, ID_CLIENTE, ID_EMITENTE, EMITENTE, CPFCNPJEMITENTE, CLIENTE, VALOR, TIPO, LOCAL, OBS, "
+        "REFERENTE, DIA, PRIMEIRO_MES, PAUSADO) VALUES (:m, :c, 1, 'INQUILINO ' || :i, '111.444.777-35', 'PADARIA', "
+        "800 + MOD(:i, 1000) + 0.5, 'RECEBIMENTO', 'SÃO PAULO', 'RUA DAS FLORES, ' || :i, 'ALUGUEL DE {MÊS}/{ANO}', 1 + MOD(:i, 28), "
+        "202512, %2); "
+        "%3 "
+        "i = i + 1; END END")
+                      .arg(n)
+                      .arg(comoNoAviso ? QStringLiteral("IIF(MOD(:i, 10) = 9, 'S', NULL)") : QStringLiteral("NULL"))
+                      .arg(comoNoAviso ? QStringLiteral("IF (MOD(:i, 3) = 0) THEN INSERT INTO RECIBOS_MENSAIS_EMITIDOS (ID_RECIBO, ID_MENSAL, MES) "
+                                                        "VALUES (-:m, :m, 202601);")
+                                       : QString()));
+    base->defaultTransaction()->commitRetaining();
+}
+
 }  // namespace bench

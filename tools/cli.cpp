@@ -13,6 +13,7 @@
 #include "rules/cpfcnpj.h"
 #include "rules/extens.h"
 #include "receipts/impressao.h"
+#include "receipts/mensais.h"
 #include "reporting/envio.h"
 #include "reporting/exports.h"
 #include "reporting/report.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -77,6 +79,28 @@ const char* kHelp =
     "                exporta o relatório de recibos do período, os dois dias\n"
     "                incluídos, como a janela de relatórios o mostra: em PDF e/ou\n"
     "                como planilha CSV (separador ;, vírgula decimal, com o total).\n"
+    "  repetir NUMERO [--dia DIA] [--referente TEXTO] [--ate MM/AAAA]\n"
+    "                faz o recibo gravado repetir todo mês, a partir do mês\n"
+    "                seguinte ao da sua data, e escreve o número do recibo mensal.\n"
+    "                --dia: o dia de cada recibo, de 1 a 31 (29, 30 e 31 são o\n"
+    "                último dia nos meses mais curtos); sem ele, o dia da data do\n"
+    "                recibo. --referente: o texto de \"Referente à\", em que {MÊS}\n"
+    "                e {ANO} dão o mês e o ano de cada recibo; sem ele, o texto do\n"
+    "                recibo com o nome do seu mês e o seu ano trocados por {MÊS}\n"
+    "                e {ANO}. --ate: o último mês; sem ele, repete sem fim.\n"
+    "  mensais --mes MM/AAAA [--listar | --pdf ARQUIVO]\n"
+    "                emite os recibos mensais devidos até o mês (os de meses\n"
+    "                anteriores que ficaram sem emitir também, cada um no seu\n"
+    "                mês), uma linha por recibo emitido: \"Recibo nº 5102 - MARIA\n"
+    "                DA SILVA - R$ 1.250,00\". Cada recibo mensal sai uma só vez\n"
+    "                por mês, também com outro computador emitindo ao mesmo\n"
+    "                tempo. --listar só mostra os devidos (\"04/2024 - MARIA DA\n"
+    "                SILVA - R$ 1.250,00\"), sem emitir. --pdf grava os recibos\n"
+    "                emitidos num PDF, um por folha. Um recibo mensal cujo\n"
+    "                cliente ou emitente foi excluído do cadastro não é emitido:\n"
+    "                os outros são, e o comando diz qual ficou e sai com 1.\n"
+    "                Sai com 0 quando todos os devidos foram emitidos (ou não\n"
+    "                havia nenhum).\n"
     "  backup [--destino PASTA]\n"
     "                faz o backup do banco de dados como a janela de backup: espera\n"
     "                o servidor terminar, confere o arquivo restaurando-o à parte e\n"
@@ -243,6 +267,205 @@ int recibo(const QStringList& args) {
                                layout.layout().title)
         : reporting::exportJpeg(paginas, reporting::allPages(paginas), destino, reporting::sharedJpegFilter(), &erro);
     return gravado ? 0 : falha(erro);
+}
+
+// The month as the user typed it, or a sentence on the error output.
+std::optional<mensal::Mes> lerMes(const QString& opcao, const QString& texto, const QString& exemplo) {
+    const mensal::Mes mes = mensal::Mes::ler(texto);
+    if (mes.valido()) return mes;
+    err() << "pravolin-cli: " << opcao << " \"" << texto << "\" não é um mês: escreva-o como MM/AAAA, por exemplo " << exemplo << "."
+          << Qt::endl;
+    return std::nullopt;
+}
+
+// pravolin-cli repetir: a saved receipt made to repeat every month. What is
+// not given comes from the receipt: the day of its date, and its text with
+// its month and year made {MÊS} and {ANO}.
+int repetir(const QStringList& args) {
+    bool numeroLido = false;
+    const qint64 numero = args.value(0).toLongLong(&numeroLido);
+    const auto op = opcoes(args.mid(1), {QStringLiteral("--dia"), QStringLiteral("--referente"), QStringLiteral("--ate")});
+    bool diaLido = true;
+    const int dia = op && op->contains(QStringLiteral("--dia")) ? op->value(QStringLiteral("--dia")).toInt(&diaLido) : 0;
+    if (!numeroLido || numero <= 0 || !op || !diaLido) {
+        err() << "pravolin-cli: uso: repetir NUMERO [--dia DIA] [--referente TEXTO] [--ate MM/AAAA]" << Qt::endl;
+        return 2;
+    }
+    if (op->contains(QStringLiteral("--dia")) && (dia < 1 || dia > 31)) {
+        err() << "pravolin-cli: --dia " << op->value(QStringLiteral("--dia"))
+              << " não é um dia do mês: informe de 1 a 31 (29, 30 e 31 são o último dia nos meses mais curtos)." << Qt::endl;
+        return 2;
+    }
+    mensal::Mes ate;
+    if (op->contains(QStringLiteral("--ate"))) {
+        const auto lido = lerMes(QStringLiteral("--ate"), op->value(QStringLiteral("--ate")), QStringLiteral("12/2025 (ou omita --ate para repetir sem fim)"));
+        if (!lido) return 2;
+        ate = *lido;
+    }
+
+    TDatamodule1* dm = dadosDoPrograma();
+    const auto leitura = [&](const QString& sql, qint64 id) {
+        auto t = std::make_unique<db::Transaction>();
+        t->setConnection(dm->Base);
+        t->setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        auto q = std::make_unique<db::Query>();
+        q->setDatabase(dm->Base);
+        q->setTransaction(t.get());
+        q->setSql({sql});
+        q->setParam(QStringLiteral("id"), id);
+        q->open();
+        return std::make_pair(std::move(t), std::move(q));
+    };
+    mensais::Repeticao repeticao{dia, op->value(QStringLiteral("--referente")), ate};
+    if (!op->contains(QStringLiteral("--dia")) || !op->contains(QStringLiteral("--referente"))) {
+        // A receipt that is not there, or has no date, is refused by
+        // mensais::repetir below, in its words.
+        const auto [t, recibo] = leitura(QStringLiteral("SELECT DATA, REFERENTE FROM RECIBOS WHERE ID_RECIBO = :id"), numero);
+        const QDate data = recibo->isEmpty() ? QDate() : recibo->fieldByName(QStringLiteral("DATA")).asDate();
+        if (!op->contains(QStringLiteral("--dia"))) repeticao.dia = data.isValid() ? data.day() : 1;
+        if (!op->contains(QStringLiteral("--referente")) && !recibo->isEmpty())
+            repeticao.referente = mensal::modeloDe(recibo->fieldByName(QStringLiteral("REFERENTE")).asString(),
+                                                   data.isValid() ? mensal::Mes::de(data) : mensal::Mes{});
+    }
+    qint64 id = 0;
+    try {
+        id = mensais::repetir(dm->Base, numero, repeticao);
+    } catch (const mensais::Recusa& r) {
+        return falha(r.texto());
+    }
+
+    // As it was stored.
+    const auto [t, gravado] = leitura(QStringLiteral("SELECT DIA, PRIMEIRO_MES, ULTIMO_MES, REFERENTE FROM RECIBOS_MENSAIS WHERE ID_MENSAL = :id"), id);
+    const int diaGravado = int(gravado->fieldByName(QStringLiteral("DIA")).asInteger());
+    const mensal::Mes primeiro = mensal::Mes::deAaaamm(gravado->fieldByName(QStringLiteral("PRIMEIRO_MES")).asInteger()).seguinte();
+    const mensal::Mes ultimo = mensal::Mes::deAaaamm(gravado->fieldByName(QStringLiteral("ULTIMO_MES")).asInteger());
+    const QString modelo = gravado->fieldByName(QStringLiteral("REFERENTE")).asString();
+    out() << "Recibo mensal nº " << id << ": recibo nº " << numero << " todo dia " << diaGravado
+          << (diaGravado > 28 ? " (ou o último dia do mês, quando o mês é mais curto)" : "") << ", de " << primeiro.porExtenso()
+          << (ultimo.valido() ? QStringLiteral(" a %1.").arg(ultimo.porExtenso()) : QStringLiteral(" em diante.")) << Qt::endl;
+    out() << "Referente à: " << modelo << " (em " << primeiro.porExtenso() << ": " << mensal::referente(modelo, primeiro) << ")" << Qt::endl;
+    if (!modelo.contains(QStringLiteral("{MÊS}")) && !modelo.contains(QStringLiteral("{ANO}")))
+        err() << "pravolin-cli: aviso: o texto \"" << modelo
+              << "\" não tem {MÊS} nem {ANO}: todos os recibos dirão o mesmo. Para que cada um diga o seu mês, repita o recibo "
+                 "com --referente (por exemplo --referente \"ALUGUEL DE {MÊS}/{ANO}\") e exclua este recibo mensal."
+              << Qt::endl;
+    return 0;
+}
+
+// A monthly receipt's other party on a line, and its issuer when that one
+// was deleted from the register.
+QString nomeNaLinha(const mensais::Mensal& m) {
+    return m.emitenteExcluido ? m.outroParaLista() + QStringLiteral(" - emitente ") + m.emitenteParaLista() : m.outroParaLista();
+}
+
+// pravolin-cli mensais: the receipts due up to a month, listed, or issued
+// in one transaction (all or none), and printed.
+int mensaisDoMes(const QStringList& args) {
+    const auto op = opcoes(args, {QStringLiteral("--mes"), QStringLiteral("--pdf")}, {QStringLiteral("--listar")});
+    const bool listar = op && op->contains(QStringLiteral("--listar"));
+    const bool pdf = op && op->contains(QStringLiteral("--pdf"));
+    if (!op || !op->contains(QStringLiteral("--mes")) || (listar && pdf)) {
+        err() << "pravolin-cli: uso: mensais --mes MM/AAAA [--listar | --pdf ARQUIVO]" << Qt::endl;
+        return 2;
+    }
+    const auto lido = lerMes(QStringLiteral("--mes"), op->value(QStringLiteral("--mes")), QStringLiteral("04/2024"));
+    if (!lido) return 2;
+    const mensal::Mes mes = *lido;
+    const QString destino = op->value(QStringLiteral("--pdf"));
+    if (pdf)
+        if (const QString recusa = platform::refuseTarget(destino); !recusa.isEmpty()) return falha(recusa);
+    // The date in words of each receipt is written in the default locale.
+    if (pdf) prepararDesenho();
+    else platform::applyUserLocale();
+
+    TDatamodule1* dm = dadosDoPrograma();
+    db::Connection* conexao = dm->Base;
+    QList<mensais::Devido> devidos = mensais::devidos(conexao, mes);
+    const QString nenhum = QStringLiteral("Nenhum recibo mensal a emitir em %1.").arg(mes.texto());
+    if (listar) {
+        if (devidos.isEmpty()) out() << nenhum << Qt::endl;
+        for (const mensais::Devido& d : devidos)
+            out() << d.mes.texto() << " - " << nomeNaLinha(d.mensal) << " - " << mensais::emReais(d.mensal.valor) << Qt::endl;
+        return 0;
+    }
+
+    // Another computer issuing the same months at the same time: its months
+    // are refused here with nothing written, and the list read again has
+    // only what it left.
+    constexpr int kTentativas = 5;
+    const auto chaves = [](const QList<mensais::Devido>& lista) {
+        QList<QPair<qint64, int>> k;
+        for (const mensais::Devido& d : lista) k << qMakePair(d.mensal.id, d.mes.aaaamm());
+        return k;
+    };
+    QList<mensais::Emitido> feitos;
+    QList<mensais::Devido> deixados;
+    for (int tentativa = 1;; ++tentativa) {
+        QList<mensais::Devido> emitiveis;
+        deixados.clear();
+        for (const mensais::Devido& d : devidos) (d.mensal.emitivel() ? emitiveis : deixados) << d;
+        if (emitiveis.isEmpty()) break;
+        try {
+            feitos = mensais::emitir(conexao, emitiveis);
+            break;
+        } catch (const mensais::Concorrencia& c) {
+            if (tentativa == kTentativas)
+                return falha(QStringLiteral("outro computador emitia estes recibos mensais ao mesmo tempo, e depois de %1 tentativas "
+                                            "nenhum foi emitido aqui. Tente de novo.\n%2")
+                                 .arg(kTentativas)
+                                 .arg(c.texto()));
+            devidos = mensais::devidos(conexao, mes);
+        } catch (const mensais::Recusa& r) {
+            // A party deleted since the list was read shows in the list read
+            // again, where it is left out; any other refusal stands.
+            QList<mensais::Devido> novos = mensais::devidos(conexao, mes);
+            QList<mensais::Devido> novosEmitiveis;
+            for (const mensais::Devido& d : novos)
+                if (d.mensal.emitivel()) novosEmitiveis << d;
+            if (tentativa == kTentativas || chaves(novosEmitiveis) == chaves(emitiveis)) return falha(r.texto());
+            devidos = novos;
+        }
+    }
+
+    if (feitos.isEmpty() && deixados.isEmpty()) out() << nenhum << Qt::endl;
+    for (const mensais::Emitido& f : feitos)
+        out() << "Recibo nº " << f.idRecibo << " - " << f.outroNome << " - " << mensais::emReais(f.valor) << Qt::endl;
+    for (const mensais::Devido& d : deixados) {
+        const mensais::Mensal& m = d.mensal;
+        const QString quem = m.outroExcluido && m.emitenteExcluido
+            ? QStringLiteral("o cliente %1 e o emitente %2 foram excluídos do cadastro").arg(m.outroNome, m.emitenteNome)
+            : m.outroExcluido ? QStringLiteral("o cliente %1 foi excluído do cadastro").arg(m.outroNome)
+                              : QStringLiteral("o emitente %1 foi excluído do cadastro").arg(m.emitenteNome);
+        err() << "pravolin-cli: o recibo mensal nº " << m.id << " (" << m.outroNome << ", " << mensais::emReais(m.valor) << ") de "
+              << d.mes.porExtenso() << " não foi emitido: " << quem
+              << ". Na janela RECIBOS MENSAIS, altere-o para outro cadastro ou exclua-o, e emita o mês de novo." << Qt::endl;
+    }
+
+    if (pdf) {
+        if (feitos.isEmpty()) {
+            err() << "pravolin-cli: aviso: nenhum recibo foi emitido, e o arquivo " << destino << " não foi gravado." << Qt::endl;
+        } else {
+            QList<qint64> numeros;
+            for (const mensais::Emitido& f : feitos) numeros << f.idRecibo;
+            const QList<impressao::Recibo> recibos = impressao::doBanco(conexao, numeros);
+            // One warning per issuer missing from the register, not one per receipt.
+            QSet<QString> avisados;
+            for (const impressao::Recibo& r : recibos)
+                if (const QString aviso = impressao::avisoEmitente(r); !aviso.isEmpty() && !avisados.contains(r.emitenteNome)) {
+                    avisados.insert(r.emitenteNome);
+                    err() << "pravolin-cli: aviso: " << aviso << Qt::endl;
+                }
+            reporting::Report layout(impressao::modelo(impressao::Folha::Uma));
+            const reporting::PreparedReport paginas = impressao::juntar(layout, impressao::Folha::Uma, recibos);
+            QString erro;
+            if (!reporting::exportPdf(paginas, reporting::allPages(paginas), destino, reporting::sharedPdfFilter(), &erro, {},
+                                      layout.layout().title))
+                return falha(QStringLiteral("os recibos acima foram emitidos, mas o PDF não foi gravado: %1\nExporte-os com "
+                                            "\"pravolin-cli recibo NUMERO --folha 1 --pdf ARQUIVO\".")
+                                 .arg(erro));
+        }
+    }
+    return deixados.isEmpty() ? 0 : 1;
 }
 
 int fazerBackup(const QStringList& args) {
@@ -563,7 +786,8 @@ int executar(int argc, char** argv) {
     // The exports draw pages with the program's fonts, which needs the GUI application; it
     // never shows a window, so it needs no display.
     const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool draws = first == "recibo" || first == "relatorio";
+    bool draws = first == "recibo" || first == "relatorio";
+    for (int i = 2; first == "mensais" && i < argc; ++i) draws = draws || qstrcmp(argv[i], "--pdf") == 0;
     std::unique_ptr<QCoreApplication> application;
     if (draws) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -583,12 +807,15 @@ int executar(int argc, char** argv) {
     try {
         // A database that is not there but left the program's safety copies or
         // backups beside it: which file holds the data, not an attach error.
-        if (draws || command == QLatin1String("backup")) {
+        if (draws || command == QLatin1String("backup") || command == QLatin1String("mensais") || command == QLatin1String("repetir")) {
             const db::fb::AttachParams banco = data::attachParams(data::readSettings());
             if (banco.embedded() && !QFileInfo::exists(banco.database))
                 if (const QString restos = db::bancoAusente(banco.database); !restos.isEmpty()) return falha(restos);
         }
-        if (draws) return command == QLatin1String("recibo") ? recibo(args.mid(1)) : relatorio(args.mid(1));
+        if (command == QLatin1String("recibo")) return recibo(args.mid(1));
+        if (command == QLatin1String("relatorio")) return relatorio(args.mid(1));
+        if (command == QLatin1String("mensais")) return mensaisDoMes(args.mid(1));
+        if (command == QLatin1String("repetir")) return repetir(args.mid(1));
         if (command == QLatin1String("verificar")) return verificar(args.mid(1));
         if (command == QLatin1String("criar-banco") && args.size() == 1) return criarBanco();
         if (command == QLatin1String("backup")) return fazerBackup(args.mid(1));
