@@ -29,11 +29,7 @@ namespace {
 QFont fonte(bool semibold = false) { return uiFont(semibold ? QStringLiteral("Segoe UI Semibold") : QStringLiteral("Segoe UI"), 15); }
 
 PanelButton* botao(QWidget* parent, const char* name, const QString& caption, const QRect& r, const QColor& color) {
-    auto* b = new PanelButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    b->setFont(uiFont(QStringLiteral("Segoe UI"), 14, true));
-    b->setColors(color, Qt::white);
+    PanelButton* b = placePanelButton(parent, name, caption, r, color, uiFont(QStringLiteral("Segoe UI"), 14, true));
     b->setTabStop(true);
     return b;
 }

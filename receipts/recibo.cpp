@@ -48,12 +48,7 @@ Box* box(QWidget* parent, const char* name, const QRect& r) {
 }
 
 PanelButton* panelButton(QWidget* parent, const char* name, const QString& caption, const QRect& r, const QColor& color) {
-    auto* b = new PanelButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    b->setFont(uiFont(QStringLiteral("Segoe UI"), 13, true));
-    b->setColors(color, Qt::white);
-    return b;
+    return placePanelButton(parent, name, caption, r, color, uiFont(QStringLiteral("Segoe UI"), 13, true));
 }
 
 }  // namespace

@@ -23,11 +23,7 @@ namespace {
 QFont fonte(bool semibold = false) { return uiFont(semibold ? QStringLiteral("Segoe UI Semibold") : QStringLiteral("Segoe UI"), 15); }
 
 PanelButton* botao(QWidget* parent, const char* name, const QString& caption, const QRect& r, const QColor& color) {
-    auto* b = new PanelButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    b->setFont(uiFont(QStringLiteral("Segoe UI"), 14, true));
-    b->setColors(color, Qt::white);
+    PanelButton* b = placePanelButton(parent, name, caption, r, color, uiFont(QStringLiteral("Segoe UI"), 14, true));
     b->setTabStop(true);
     return b;
 }
@@ -104,6 +100,15 @@ void TFRrepetir::mostrarExemplo() {
                           : QStringLiteral("Em %1: %2").arg(proximo.porExtenso(), mensal::referente(texto, proximo)));
 }
 
+void TFRrepetir::mostrar(bool alterando) {
+    for (QWidget* w : {static_cast<QWidget*>(Lvalor), static_cast<QWidget*>(EDvalor), static_cast<QWidget*>(Lcliente),
+                       static_cast<QWidget*>(CBcliente), static_cast<QWidget*>(Lemitente), static_cast<QWidget*>(CBemitente)})
+        w->setVisible(alterando);
+    mostrarExemplo();
+    EDdia->setFocus(Qt::OtherFocusReason);
+    showModal();
+}
+
 mensais::Repeticao TFRrepetir::repeticao(QString* problema) const {
     mensais::Repeticao r{EDdia->value(), EDreferente->text().trimmed(), {}};
     const QString ate = EDate->text().trimmed();
@@ -129,12 +134,7 @@ qint64 TFRrepetir::repetir(qint64 numero, const QDate& data, const QString& refe
     EDdia->setValue(data.day());
     EDreferente->setText(mensal::modeloDe(referente, desde_));
     EDate->clear();
-    for (QWidget* w : {static_cast<QWidget*>(Lvalor), static_cast<QWidget*>(EDvalor), static_cast<QWidget*>(Lcliente),
-                       static_cast<QWidget*>(CBcliente), static_cast<QWidget*>(Lemitente), static_cast<QWidget*>(CBemitente)})
-        w->hide();
-    mostrarExemplo();
-    EDdia->setFocus(Qt::OtherFocusReason);
-    showModal();
+    mostrar(false);
     return feito_;
 }
 
@@ -153,12 +153,7 @@ bool TFRrepetir::alterar(const mensais::Mensal& lido) {
     CBemitente->clear();
     CBemitente->addItem(lido.emitenteParaLista());
     CBemitente->addItems(nomes(QStringLiteral("SELECT DISTINCT EMITENTE FROM EMITENTE WHERE EMITENTE IS NOT NULL ORDER BY EMITENTE")));
-    for (QWidget* w : {static_cast<QWidget*>(Lvalor), static_cast<QWidget*>(EDvalor), static_cast<QWidget*>(Lcliente),
-                       static_cast<QWidget*>(CBcliente), static_cast<QWidget*>(Lemitente), static_cast<QWidget*>(CBemitente)})
-        w->show();
-    mostrarExemplo();
-    EDdia->setFocus(Qt::OtherFocusReason);
-    showModal();
+    mostrar(true);
     lido_ = nullptr;
     return feito_ != 0;
 }

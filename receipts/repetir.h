@@ -43,6 +43,9 @@ public:
 
 private:
     void mostrarExemplo();
+    // Shows the window modally, with the value and the registers' lists
+    // only when changing a monthly receipt.
+    void mostrar(bool alterando);
     // What the boxes say; a sentence when it cannot be kept.
     mensais::Repeticao repeticao(QString* problema) const;
 

@@ -71,6 +71,16 @@ void PictureButton::paintEvent(QPaintEvent*) {
     p.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), picture(picture_, side));
 }
 
+PanelButton* placePanelButton(QWidget* parent, const char* name, const QString& caption, const QRect& place,
+                              const QColor& color, const QFont& font) {
+    auto* b = new PanelButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(place);
+    b->setFont(font);
+    b->setColors(color, Qt::white);
+    return b;
+}
+
 PanelButton::PanelButton(const QString& caption, QWidget* parent) : ClickableArea(parent), caption_(caption) {
     setContentsMargins(kCaptionMargin, 0, kCaptionMargin, 0);
 }

@@ -93,6 +93,11 @@ private:
     QString glyph_;
 };
 
+// A panel button of the editing windows: named, at its place, white bold
+// caption on the colour.
+PanelButton* placePanelButton(QWidget* parent, const char* name, const QString& caption, const QRect& place,
+                              const QColor& color, const QFont& font);
+
 // A flat button with a caption and an optional picture above it: the menu
 // buttons and the large picture buttons of the main window, the buttons of
 // the message dialogs. Highlight and shadow colours draw its edge.
