@@ -193,9 +193,10 @@ std::optional<QHash<QString, QString>> opcoes(const QStringList& args, const QSt
 }
 
 // The data module as the program makes it, reading "Arquivo.ini"; it connects
-// on first use.
+// on first use. Owned by the application object, which is a plain
+// QCoreApplication for the commands that draw nothing.
 TDatamodule1* dadosDoPrograma() {
-    Datamodule1 = new TDatamodule1(qApp);
+    Datamodule1 = new TDatamodule1(QCoreApplication::instance());
     Datamodule1->DataModuleCreate();
     return Datamodule1;
 }

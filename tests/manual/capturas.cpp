@@ -162,7 +162,7 @@ void roteiro() {
                 fotografar(QStringLiteral("repetir"), FRrepetir->frameGeometry());
                 FRrepetir->close();
             });
-            FRrepetir->repetir(2, QDate(2026, 12, 5), QStringLiteral("BOLO DE CASAMENTO E DOCES"));
+            FRrepetir->repetir(3, QDate(2026, 10, 10), QStringLiteral("AULAS DE CONFEITARIA DE OUTUBRO/2026"));
             FRrecibo->close();
         });
         FRrecibo->showModal();
