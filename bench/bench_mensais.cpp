@@ -129,7 +129,7 @@ int emissao(db::Connection* base) {
         const Medida lp = medir([&] {
             db::Transaction t;
             t.setConnection(base);
-            t.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+            t.setParams(db::Transaction::readOnlyParams());
             db::Query q;
             q.setDatabase(base);
             q.setTransaction(&t);
@@ -180,7 +180,7 @@ int aviso(db::Connection* base) {
         {
             db::Transaction t;
             t.setConnection(base);
-            t.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+            t.setParams(db::Transaction::readOnlyParams());
             db::Query q;
             q.setDatabase(base);
             q.setTransaction(&t);

@@ -35,6 +35,12 @@ public:
 
     Firebird::ITransaction* handle();
 
+    // What a transaction that only reads asks for: it sees what other users
+    // committed up to each statement, and writes nothing.
+    static QStringList readOnlyParams() {
+        return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")};
+    }
+
 private:
     QPointer<Connection> connection_;
     QStringList params_{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};

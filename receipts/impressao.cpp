@@ -116,7 +116,7 @@ QList<Recibo> doBanco(db::Connection* conexao, const QList<qint64>& numeros)
 {
     db::Transaction leitura;
     leitura.setConnection(conexao);
-    leitura.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    leitura.setParams(db::Transaction::readOnlyParams());
     db::Query recibos;
     recibos.setDatabase(conexao);
     recibos.setTransaction(&leitura);

@@ -2,6 +2,7 @@
 
 #include "data/datamodule.h"
 #include "platform/messages.h"
+#include "receipts/feitio.h"
 #include "receipts/impressao.h"
 #include "receipts/repetir.h"
 #include "reporting/envio.h"
@@ -23,16 +24,10 @@ TFRmensais* FRmensais = nullptr;
 TFRemitirmensais* FRemitirmensais = nullptr;
 
 using namespace widgets;
+using feitio::botao;
+using feitio::fonte;
 
 namespace {
-
-QFont fonte(bool semibold = false) { return uiFont(semibold ? QStringLiteral("Segoe UI Semibold") : QStringLiteral("Segoe UI"), 15); }
-
-PanelButton* botao(QWidget* parent, const char* name, const QString& caption, const QRect& r, const QColor& color) {
-    PanelButton* b = placePanelButton(parent, name, caption, r, color, uiFont(QStringLiteral("Segoe UI"), 14, true));
-    b->setTabStop(true);
-    return b;
-}
 
 QTableWidget* tabela(QWidget* parent, const char* name, const QRect& r, const QStringList& titulos) {
     auto* t = new QTableWidget(0, int(titulos.size()), parent);
@@ -292,11 +287,8 @@ void TFRemitirmensais::BTemitirClick() {
     QList<mensais::Emitido> feitos;
     try {
         feitos = mensais::emitir(Datamodule1->Base, lista);
-    } catch (const mensais::Recusa&) {
-        listar();
-        throw;
-    } catch (const db::Error&) {
-        listar();
+    } catch (const std::exception&) {
+        listar();  // nothing was issued: the list as stored now, then the reason
         throw;
     }
     listar();

@@ -221,7 +221,7 @@ qint64 repetir(db::Connection* conexao, qint64 idRecibo, const Repeticao& repeti
 }
 
 QList<Mensal> listar(db::Connection* conexao) {
-    Transacao tr(conexao, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    Transacao tr(conexao, db::Transaction::readOnlyParams());
     auto q = consulta(conexao, &tr.t,
                       {colunasDaLista() +
                            QStringLiteral(", (SELECT MAX(X.MES) FROM RECIBOS_MENSAIS_EMITIDOS X WHERE X.ID_MENSAL = M.ID_MENSAL) AS ULTIMO_EMITIDO"),
@@ -234,7 +234,7 @@ QList<Mensal> listar(db::Connection* conexao) {
 }
 
 QList<Devido> devidos(db::Connection* conexao, const mensal::Mes& ate) {
-    Transacao tr(conexao, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    Transacao tr(conexao, db::Transaction::readOnlyParams());
     // Per monthly receipt, how many of its months up to `ate` were issued and
     // the last of them: when they are all the months since its first, only
     // the months after the last are due; otherwise one was left out and its
@@ -281,7 +281,7 @@ QList<Devido> devidos(db::Connection* conexao, const mensal::Mes& ate) {
 
 int aEmitirHoje(db::Connection* conexao, const QDate& hoje) {
     const mensal::Mes mes = mensal::Mes::de(hoje);
-    Transacao tr(conexao, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    Transacao tr(conexao, db::Transaction::readOnlyParams());
     // A day past the month's end (31 in April) falls on its last day.
     const int dia = hoje.day() == hoje.daysInMonth() ? 31 : hoje.day();
     auto q = consulta(conexao, &tr.t,

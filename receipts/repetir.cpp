@@ -2,6 +2,7 @@
 
 #include "data/datamodule.h"
 #include "platform/messages.h"
+#include "receipts/feitio.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/entermovesfocus.h"
@@ -17,22 +18,16 @@
 TFRrepetir* FRrepetir = nullptr;
 
 using namespace widgets;
+using feitio::botao;
+using feitio::fonte;
 
 namespace {
-
-QFont fonte(bool semibold = false) { return uiFont(semibold ? QStringLiteral("Segoe UI Semibold") : QStringLiteral("Segoe UI"), 15); }
-
-PanelButton* botao(QWidget* parent, const char* name, const QString& caption, const QRect& r, const QColor& color) {
-    PanelButton* b = placePanelButton(parent, name, caption, r, color, uiFont(QStringLiteral("Segoe UI"), 14, true));
-    b->setTabStop(true);
-    return b;
-}
 
 // The names of a register's column, in order, for a choice list.
 QStringList nomes(const QString& sql) {
     db::Transaction leitura;
     leitura.setConnection(Datamodule1->Base);
-    leitura.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    leitura.setParams(db::Transaction::readOnlyParams());
     db::Query q;
     q.setDatabase(Datamodule1->Base);
     q.setTransaction(&leitura);

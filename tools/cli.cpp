@@ -308,7 +308,7 @@ int repetir(const QStringList& args) {
     const auto leitura = [&](const QString& sql, qint64 id) {
         auto t = std::make_unique<db::Transaction>();
         t->setConnection(dm->Base);
-        t->setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        t->setParams(db::Transaction::readOnlyParams());
         auto q = std::make_unique<db::Query>();
         q->setDatabase(dm->Base);
         q->setTransaction(t.get());

@@ -351,19 +351,7 @@ private:
     // Removes the test's database; through a server, by the server.
     void apagarBanco() {
 #ifdef PRAVOLIN_PELO_SERVIDOR
-        Firebird::IAttachment* att = nullptr;
-        try {
-            att = db::fb::attach(data::attachParams(data::readSettings()));
-        } catch (const db::Error&) {
-            return;  // none there
-        }
-        db::fb::Status st;
-        try {
-            att->dropDatabase(&st);
-        } catch (const Firebird::FbException&) {
-            att->release();
-            QFAIL("the server did not drop the test's database");
-        }
+        QVERIFY2(testenv::dropConfiguredDatabase(), "the server did not drop the test's database");
 #else
         sandbox->dropDatabase();
 #endif

@@ -44,21 +44,7 @@ class TestMensaisServidor : public QObject {
     QString valor(const QString& sql) const { return testenv::queryValue(banco, sql); }
     int contar(const QString& sql) const { return valor(sql).toInt(); }
 
-    void apagarBanco() {
-        Firebird::IAttachment* att = nullptr;
-        try {
-            att = db::fb::attach(data::attachParams(data::readSettings()));
-        } catch (const db::Error&) {
-            return;  // none there
-        }
-        db::fb::Status st;
-        try {
-            att->dropDatabase(&st);
-        } catch (const Firebird::FbException&) {
-            att->release();
-            QFAIL("the server did not drop the test's database");
-        }
-    }
+    void apagarBanco() { QVERIFY2(testenv::dropConfiguredDatabase(), "the server did not drop the test's database"); }
 
     // Statements of the other attachments waiting to write a month's record.
     int esperando() const {

@@ -5,6 +5,8 @@
 #include "data/schema.h"
 #include "data/settings.h"
 #include "db/connection.h"
+#include "db/error.h"
+#include "db/firebird.h"
 #include "db/query.h"
 
 #include <QBuffer>
@@ -42,6 +44,23 @@ void Sandbox::createDatabase() const {
 }
 
 void Sandbox::dropDatabase() const { QFile::remove(databasePath()); }
+
+bool dropConfiguredDatabase() {
+    Firebird::IAttachment* att = nullptr;
+    try {
+        att = db::fb::attach(data::attachParams(data::readSettings()));
+    } catch (const db::Error&) {
+        return true;  // none there
+    }
+    db::fb::Status st;
+    try {
+        att->dropDatabase(&st);
+    } catch (const Firebird::FbException&) {
+        att->release();
+        return false;
+    }
+    return true;
+}
 
 Program::Program() { app::createInstances(); }
 Program::~Program() { app::destroyInstances(); }

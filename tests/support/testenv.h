@@ -61,6 +61,10 @@ public:
     void execute(const QString& sql) { connection.execute(sql); }
 };
 
+// Has the database "Arquivo.ini" names dropped by what serves it (the
+// server, for "host:/path"); false when it is there and was not dropped.
+bool dropConfiguredDatabase();
+
 // Attaches to a database file as the program does (its account, WIN1252)
 // and detaches again; the engine's refusal is thrown as db::Error.
 void attachAndDetach(const QString& database);
