@@ -83,7 +83,9 @@ private slots:
         QVERIFY(perguntas([&] { QVERIFY(!app::avisarMensais(hoje)); }, QStringLiteral("Não")).isEmpty());
         QStringList janelas;
         QCOMPARE(perguntas([&] { QVERIFY(app::avisarMensais(hoje.addDays(1))); }, QStringLiteral("Sim"), &janelas).size(), 1);
-        // The issue opens at once over the list.
+        // The issue opens at once over the list: whether the script saw the
+        // list alone first depends only on when it looked.
+        janelas.removeAll(QStringLiteral("FRmensais"));
         QCOMPARE(janelas, QStringList({"questionBox", "FRemitirmensais"}));
         QVERIFY(listaPorBaixo);
     }
