@@ -654,12 +654,20 @@ QString nomeDaCopia(const QString& pasta, const QString& prefixo, const QDate& d
 }
 
 QString fazerBackup(const Banco& banco, const QDate& dia, const Progresso& progresso) {
+    return fazerBackupEm(banco, arquivoDoDia(banco, dia), progresso);
+}
+
+QString fazerBackupEm(const Banco& banco, const QString& arquivo, const Progresso& progresso) {
     try {
-        return backupConferido(banco, arquivoDoDia(banco, dia), progresso, kEtapaBackup);
+        return backupConferido(banco, arquivo, progresso, kEtapaBackup);
     } catch (const db::Error& e) {
         throw Falha(QStringLiteral("O backup não pôde ser concluído."), e.message());
     }
 }
+
+QString pastaDoBanco(const Banco& banco) { return pastaDe(banco.local.path); }
+
+void configurarConexao(db::Connection& conexao, const Banco& banco) { configurar(conexao, banco.conexao); }
 
 void copiar(const QString& arquivo, const QString& destino) {
     if (destino.trimmed().isEmpty()) throw Falha(QStringLiteral("Falta o nome da cópia do backup. Informe a pasta de destino."));

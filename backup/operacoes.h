@@ -7,6 +7,10 @@
 #include "db/firebird.h"
 #include "db/services.h"
 
+namespace db {
+class Connection;
+}
+
 #include <QDate>
 #include <QString>
 
@@ -62,6 +66,13 @@ QString nomeDaCopia(const QString& pasta, const QString& prefixo, const QDate& d
 // (on this machine), F is never left half-written, gets the database's mode,
 // and carries its check file (see conferencia.h).
 QString fazerBackup(const Banco& banco, const QDate& dia, const Progresso& progresso);
+// The same, into a file named by the caller (a path as the database's server
+// sees it; the folder must exist).
+QString fazerBackupEm(const Banco& banco, const QString& arquivo, const Progresso& progresso);
+// The folder of the database, as its server names it, with the separator at the end.
+QString pastaDoBanco(const Banco& banco);
+// Sets a connection to the database with the program's account (not opened).
+void configurarConexao(db::Connection& conexao, const Banco& banco);
 // Copies a backup file, and its check file when it has one, to the given
 // name through a temporary name in its folder, creating the folder when it
 // is missing; the copies get the backup's mode.

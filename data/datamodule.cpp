@@ -145,6 +145,16 @@ void TDatamodule1::ensureIndexes() {
     } catch (const db::Error& e) {
         qWarning("As tabelas do banco de dados %s não puderam ser conferidas: %s", qPrintable(Base->databaseName()), qPrintable(e.message()));
     }
+    // Without the change counter every close takes the database for changed:
+    // a backup too many, never one too few.
+    try {
+        for (const QString& reason : schema::createMissingChangeCounter(Base))
+            qWarning("O contador de alterações do banco de dados %s não pôde ser criado: %s", qPrintable(Base->databaseName()),
+                     qPrintable(reason));
+    } catch (const db::Error& e) {
+        qWarning("O contador de alterações do banco de dados %s não pôde ser conferido: %s", qPrintable(Base->databaseName()),
+                 qPrintable(e.message()));
+    }
     schema::MissingIndexes missing;
     try {
         missing = schema::createMissingIndexes(Base);

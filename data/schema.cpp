@@ -136,6 +136,24 @@ const std::vector<Table>& tables() {
          {},
          {"ID_MENSAL", "MES"},
          true},
+        // One row (ID 1): the last automatic backup, the fingerprint of the
+        // database it was made of, the last verified backup of any kind, and
+        // the computer making one now. Moments are kept as
+        // "AAAA-MM-DDTHH:MM:SS" of the computer that wrote them.
+        {"BACKUP_AUTOMATICO",
+         {{"ID", Type::Integer, 0, true, "", "Id"},
+          {"ULTIMO_AUTOMATICO", Type::Text, 19, false, "", "Último backup automático"},
+          {"IMPRESSAO", Type::Text, 64, false, "", "Impressão do banco"},
+          {"ARQUIVO", Type::Text, 250, false, "", "Arquivo"},
+          {"ULTIMO_BACKUP", Type::Text, 19, false, "", "Último backup conferido"},
+          {"RESERVA", Type::Text, 19, false, "", "Reservado em"},
+          {"RESERVADO_POR", Type::Text, 60, false, "", "Reservado por"}},
+         "ID",
+         "",
+         {},
+         {},
+         {},
+         true},
     };
     return all;
 }
@@ -251,10 +269,23 @@ QStringList tableDdl(const Table& t) {
     return out;
 }
 
+static QString changeTrigger(const Table& t) { return QStringLiteral("ALT_") + t.name; }
+
+static QStringList changeCounterDdl(const Table& t) {
+    return {QStringLiteral("CREATE TRIGGER %1 FOR %2 AFTER INSERT OR UPDATE OR DELETE POSITION 32000 AS "
+                           "DECLARE N BIGINT; BEGIN N = GEN_ID(%3, 1); END")
+                .arg(changeTrigger(t), t.name, QLatin1String(kChangeCounter))};
+}
+
+static bool countsChanges(const Table& t) { return t.name != QLatin1String(kChangeCounterExempt); }
+
 QStringList ddl() {
     QStringList out;
     for (const Table& t : tables()) out << tableDdl(t);
     for (const Index& i : indexes()) out << i.createSql();
+    out << QStringLiteral("CREATE GENERATOR %1").arg(QLatin1String(kChangeCounter));
+    for (const Table& t : tables())
+        if (countsChanges(t)) out << changeCounterDdl(t);
     return out;
 }
 
@@ -355,6 +386,38 @@ MissingTables createMissingTables(db::Connection* connection) {
         }
     }
     return out;
+}
+
+QStringList createMissingChangeCounter(db::Connection* connection) {
+    QSet<QString> present;
+    bool generator = false;
+    {
+        db::Transaction tra;
+        tra.setParams(db::Transaction::readOnlyParams());
+        tra.setConnection(connection);
+        db::Query q;
+        q.setDatabase(connection);
+        q.setTransaction(&tra);
+        q.setSql({QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")});
+        q.open();
+        for (q.first(); !q.eof(); q.next()) present << q.field(0).asString();
+        q.close();
+        q.setSql({QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '%1'").arg(QLatin1String(kChangeCounter))});
+        q.open();
+        generator = q.field(0).asInteger() > 0;
+        q.close();
+        tra.commit();
+    }
+    QStringList refused;
+    if (!generator) {
+        const QString reason = executeAlone(connection, {QStringLiteral("CREATE GENERATOR %1").arg(QLatin1String(kChangeCounter))});
+        if (!reason.isEmpty()) return {reason};
+    }
+    for (const Table& t : tables()) {
+        if (!countsChanges(t) || present.contains(changeTrigger(t))) continue;
+        if (const QString reason = executeAlone(connection, changeCounterDdl(t)); !reason.isEmpty()) refused << reason;
+    }
+    return refused;
 }
 
 static QString literal(const QString& s) { return '\'' + QString(s).replace('\'', "''") + '\''; }

@@ -82,6 +82,17 @@ struct MissingTables {
 };
 MissingTables createMissingTables(db::Connection* connection);
 
+// The generator every change of a row moves: each table but
+// BACKUP_AUTOMATICO (which the automatic backup writes itself) has a trigger
+// "ALT_<table>" that adds one to it after every insert, update and delete.
+// With the other generators it tells in a moment whether the database changed.
+inline constexpr const char* kChangeCounter = "GEN_ALTERACOES";
+inline constexpr const char* kChangeCounterExempt = "BACKUP_AUTOMATICO";
+// Brings an existing database up to the counter: its generator and each
+// table's trigger, each in a transaction of its own. Answers the engine's
+// reasons for what it refused; empty when all is there.
+QStringList createMissingChangeCounter(db::Connection* connection);
+
 // Where a database's tables fall short of this schema: a table or a column
 // missing, a column of another kind (a number where a text should be). Each
 // difference a Portuguese phrase ("falta a coluna VALOR da tabela RECIBOS");

@@ -15,10 +15,25 @@ struct Settings {
     QString senhaLogin;    // SenhaLogin: the password pre-filled there
 };
 
+// The settings of section Backup: the automatic backup when the program
+// closes, and the reminder at the login. Read values out of range take the
+// nearest one allowed; an unreadable number, the default.
+struct BackupSettings {
+    bool automatico = true;  // Automatico: 1 or 0
+    int intervaloDias = 1;   // IntervaloDias: 0 (every close after a change) to kMaxDias
+    QString segundaPasta;    // SegundaPasta: a folder for a second copy, or empty
+    int lembreteDias = 7;    // LembreteDias: 0 (never) to kMaxDias
+    static constexpr int kMaxDias = 365;
+};
+
 inline constexpr const char* kIniFile = "Arquivo.ini";
 inline constexpr const char* kIniSection = "Configuracoes";
 
 Settings readSettings();
+BackupSettings readBackupSettings();
+// Writes the four keys of section Backup into Arquivo.ini, every other line
+// kept; false (and `error`) when the file could not be written.
+bool writeBackupSettings(const BackupSettings& settings, QString* error = nullptr);
 // The database the program uses: CaminhoBD when set, else ~/Pravolin/CONTROLE.FDB.
 QString databaseName(const Settings& settings);
 // The database and the account the program attaches with.
