@@ -136,16 +136,16 @@ private slots:
         r = fazerEm(kAgora.addSecs(3600), ajustes(0));
         QCOMPARE(situacao(r.verificacao.situacao), QStringLiteral("Devido"));
         QVERIFY(QFileInfo(pastaAuto() + QStringLiteral("/AUTO-20261214-193000.gbk")).isFile());
+        // The rotation keeps the newest of each day: the first of the 14th goes.
+        QCOMPARE(r.removidos, QStringList{primeiro});
+        QVERIFY(!QFileInfo::exists(backup::nomeDaConferencia(primeiro)));
 
         testenv::execute(banco(), QStringLiteral("UPDATE RECIBOS SET REFERENTE = 'OUTRO' WHERE ID_RECIBO = 1"));
         // A calendar day, not 24 hours: the next morning is the next day.
         r = fazerEm(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
         QCOMPARE(situacao(r.verificacao.situacao), QStringLiteral("Devido"));
-        // The rotation keeps the newest of each day: the first of the 14th goes.
         QCOMPARE(r.mantidos, (QStringList{pastaAuto() + QStringLiteral("/AUTO-20261215-080000.gbk"),
                                           pastaAuto() + QStringLiteral("/AUTO-20261214-193000.gbk")}));
-        QCOMPARE(r.removidos, QStringList{primeiro});
-        QVERIFY(!QFileInfo::exists(backup::nomeDaConferencia(primeiro)));
 
         data::BackupSettings desligado = ajustes();
         desligado.automatico = false;
