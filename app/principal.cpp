@@ -1,5 +1,6 @@
 #include "app/principal.h"
 
+#include "app/backupautomatico.h"
 #include "app/primeirouso.h"
 
 #include "backup/backup.h"
@@ -200,4 +201,8 @@ void TFRprincipal::BTminimizarClick() {
         if (w->isVisible()) w->showMinimized();
 }
 
-void TFRprincipal::FormClose() { platform::encerrarProcessos(); }
+// The automatic backup comes before the end: its window is the last one shown.
+void TFRprincipal::FormClose() {
+    app::backupAoFechar(this, QDateTime::currentDateTime());
+    platform::encerrarProcessos();
+}

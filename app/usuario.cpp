@@ -1,6 +1,7 @@
 #include "app/usuario.h"
 
 #include "app/avisomensais.h"
+#include "app/backupautomatico.h"
 #include "app/principal.h"
 #include "data/datamodule.h"
 #include "data/senha.h"
@@ -171,7 +172,12 @@ void TFRusuario::acessar() {
     }
     if (confere) {
         // Over the main window, once its modal loop runs.
-        QTimer::singleShot(0, FRprincipal, [] { runStep([] { app::avisarMensais(QDate::currentDate()); }); });
+        QTimer::singleShot(0, FRprincipal, [] {
+            runStep([] {
+                app::lembrarBackup(FRprincipal, QDateTime::currentDateTime());
+                app::avisarMensais(QDate::currentDate());
+            });
+        });
         FRprincipal->showModal();
         hide();
         return;

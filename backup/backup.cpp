@@ -1,5 +1,6 @@
 #include "backup/backup.h"
 
+#include "backup/automatico.h"
 #include "backup/operacoes.h"
 #include "backup/progresso.h"
 #include "data/datamodule.h"
@@ -8,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "platform/userlocale.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/editmask.h"
@@ -19,13 +21,17 @@
 #include "widgets/textbox.h"
 #include "widgets/toolbar.h"
 
+#include <QCheckBox>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <optional>
 
@@ -77,6 +83,9 @@ TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet1, QIcon(widgets::picture(QStringLiteral("backup"), 40)), QStringLiteral("Backup"));
     PageControl1->addTab(TabSheet2, QIcon(widgets::picture(QStringLiteral("restaurar"), 40)), QStringLiteral("Restauração"));
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet3, QIcon(widgets::picture(QStringLiteral("backup"), 40)), QStringLiteral("Automático"));
 
     // "Backup": the settings lie underneath the orange button, out of sight.
     edtBanco = new widgets::TextBox(TabSheet1);
@@ -115,11 +124,66 @@ TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594
                                     QRect(40, 110, 225, 50));
     BTescolherarquivo = panelButton(TabSheet2, "BTescolherarquivo", QStringLiteral("Escolher arquivo…"), kButtonGrey,
                                     QRect(320, 110, 225, 50));
+
+    // "Automático".
+    const QFont texto = uiFont(QStringLiteral("Segoe UI"), 11);
+    CBautomatico = new QCheckBox(QStringLiteral("Fazer o backup automático ao fechar o sistema, quando houver alterações"), TabSheet3);
+    CBautomatico->setObjectName(QStringLiteral("CBautomatico"));
+    CBautomatico->setFont(texto);
+    CBautomatico->setGeometry(16, 8, 560, 24);
+    const auto dias = [&](const char* nome, int minimo, const QString& antes, const QString& depois, int y) {
+        QLabel* a = label(TabSheet3, "", antes, QPoint(16, y + 3), texto);
+        auto* caixa = new QSpinBox(TabSheet3);
+        caixa->setObjectName(QLatin1String(nome));
+        caixa->setFont(texto);
+        caixa->setRange(minimo, data::BackupSettings::kMaxDias);
+        caixa->setGeometry(a->x() + a->width() + 6, y, 64, 26);
+        a->setBuddy(caixa);
+        label(TabSheet3, "", depois, QPoint(caixa->x() + caixa->width() + 6, y + 3), texto);
+        return caixa;
+    };
+    SEintervalo = dias("SEintervalo", 0, QStringLiteral("No máximo um a cada"), QStringLiteral("dia(s)   (0: a cada fechamento)"), 36);
+    QLabel* segunda = label(TabSheet3, "", QStringLiteral("Segunda cópia em:"), QPoint(16, 73), texto);
+    edtSegundaPasta = new widgets::TextBox(TabSheet3);
+    edtSegundaPasta->setObjectName(QStringLiteral("edtSegundaPasta"));
+    edtSegundaPasta->setFont(texto);
+    edtSegundaPasta->setReadOnly(true);
+    edtSegundaPasta->setGeometry(segunda->x() + segunda->width() + 6, 70, 236, 26);
+    segunda->setBuddy(edtSegundaPasta);
+    const QFont botao = uiFont(QStringLiteral("Segoe UI"), 11);
+    BTescolherpasta = panelButton(TabSheet3, "BTescolherpasta", QStringLiteral("Escolher pasta…"), kButtonGrey, QRect(392, 70, 110, 26));
+    BTnenhuma = panelButton(TabSheet3, "BTnenhuma", QStringLiteral("Nenhuma"), kButtonGrey, QRect(506, 70, 72, 26));
+    SElembrete = dias("SElembrete", 0, QStringLiteral("Avisar ao entrar quando o último backup tiver mais de"),
+                      QStringLiteral("dia(s)   (0: nunca)"), 104);
+    GRautomaticos = new QTableWidget(0, 3, TabSheet3);
+    GRautomaticos->setObjectName(QStringLiteral("GRautomaticos"));
+    GRautomaticos->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Tamanho"), QStringLiteral("Onde")});
+    GRautomaticos->setGeometry(16, 138, 562, 100);
+    GRautomaticos->setFont(uiFont(QStringLiteral("Segoe UI"), 10));
+    GRautomaticos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GRautomaticos->setSelectionMode(QAbstractItemView::SingleSelection);
+    GRautomaticos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GRautomaticos->verticalHeader()->hide();
+    GRautomaticos->verticalHeader()->setDefaultSectionSize(20);
+    GRautomaticos->setColumnWidth(0, 120);
+    GRautomaticos->setColumnWidth(1, 80);
+    GRautomaticos->horizontalHeader()->setStretchLastSection(true);
+    BTrestaurareste = panelButton(TabSheet3, "BTrestaurareste", QStringLiteral("Restaurar este"), widgets::windowsColor(33023),
+                                  QRect(16, 244, 160, 30));
+    for (widgets::PanelButton* b : {BTescolherpasta, BTnenhuma, BTrestaurareste}) b->setFont(botao);
+    connect(CBautomatico, &QCheckBox::toggled, this, [this] { salvarAjustes(); });
+    for (QSpinBox* caixa : {SEintervalo, SElembrete}) connect(caixa, &QSpinBox::valueChanged, this, [this] { salvarAjustes(); });
+    widgets::onClick(BTescolherpasta, this, [this] { BTescolherpastaClick(); });
+    widgets::onClick(BTnenhuma, this, [this] { BTnenhumaClick(); });
+    widgets::onClick(BTrestaurareste, this, [this] { BTrestauraresteClick(); });
+    connect(GRautomaticos, &QTableWidget::cellDoubleClicked, this, [this] { widgets::runStep([this] { BTrestauraresteClick(); }); });
+
     widgets::enableEnterMovesFocus(this);
 
     connect(header, &widgets::HeaderBar::closeClicked, this, [this] { Image6Click(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1) widgets::runStep([this] { TabSheet2Show(); });
+        if (index == 2) widgets::runStep([this] { TabSheet3Show(); });
     });
     widgets::onClick(BTfazerbackup, this, [this] { BTfazerbackupClick(); });
     widgets::onClick(BTabrirpasta, this, [this] { BTabrirpastaClick(); });
@@ -160,6 +224,98 @@ void TfrmBackup::FormClose() {
 
 void TfrmBackup::TabSheet2Show() { edtData->setFocus(Qt::OtherFocusReason); }
 
+void TfrmBackup::TabSheet3Show() {
+    const data::BackupSettings a = data::readBackupSettings();
+    lendoAjustes_ = true;
+    CBautomatico->setChecked(a.automatico);
+    SEintervalo->setValue(a.intervaloDias);
+    SElembrete->setValue(a.lembreteDias);
+    edtSegundaPasta->setText(a.segundaPasta.isEmpty() ? QStringLiteral("Nenhuma") : QDir::toNativeSeparators(a.segundaPasta));
+    lendoAjustes_ = false;
+    mostrarGuardados();
+    CBautomatico->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmBackup::salvarAjustes() {
+    if (lendoAjustes_) return;
+    data::BackupSettings a = data::readBackupSettings();
+    a.automatico = CBautomatico->isChecked();
+    a.intervaloDias = SEintervalo->value();
+    a.lembreteDias = SElembrete->value();
+    QString erro;
+    if (!data::writeBackupSettings(a, &erro))
+        platform::showErrorBox(QStringLiteral("A configuração do backup automático não pôde ser gravada. Confira as permissões da "
+                                              "pasta de configuração e tente de novo.\n\n") +
+                               erro);
+}
+
+void TfrmBackup::BTescolherpastaClick() {
+    data::BackupSettings a = data::readBackupSettings();
+    const QString inicio = QFileInfo(a.segundaPasta).isDir() ? a.segundaPasta : QDir::homePath();
+    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Escolher a pasta da segunda cópia"), inicio);
+    if (pasta.isEmpty()) return;
+    a.segundaPasta = QDir(pasta).absolutePath();
+    QString erro;
+    if (!data::writeBackupSettings(a, &erro)) {
+        platform::showErrorBox(QStringLiteral("A pasta da segunda cópia não pôde ser gravada na configuração. Tente de novo.\n\n") + erro);
+        return;
+    }
+    edtSegundaPasta->setText(QDir::toNativeSeparators(a.segundaPasta));
+    mostrarGuardados();
+}
+
+void TfrmBackup::BTnenhumaClick() {
+    data::BackupSettings a = data::readBackupSettings();
+    a.segundaPasta.clear();
+    QString erro;
+    if (!data::writeBackupSettings(a, &erro)) {
+        platform::showErrorBox(QStringLiteral("A configuração do backup automático não pôde ser gravada. Tente de novo.\n\n") + erro);
+        return;
+    }
+    edtSegundaPasta->setText(QStringLiteral("Nenhuma"));
+    mostrarGuardados();
+}
+
+// The automatic backups this computer reaches, newest first; the file's
+// path is kept in the row's first cell.
+void TfrmBackup::mostrarGuardados() {
+    GRautomaticos->setRowCount(0);
+    QList<backup::automatico::Guardado> guardados;
+    try {
+        guardados = backup::automatico::guardados(backup::banco(edtBanco->text()), data::readBackupSettings());
+    } catch (const backup::Falha&) {
+        // A database name that cannot be read: the restore says why when asked.
+    }
+    const QLocale l = platform::userLocale();
+    for (const backup::automatico::Guardado& g : guardados) {
+        const int linha = GRautomaticos->rowCount();
+        GRautomaticos->insertRow(linha);
+        auto* data = new QTableWidgetItem(l.toString(g.momento, QStringLiteral("dd/MM/yyyy HH:mm")));
+        data->setData(Qt::UserRole, g.arquivo);
+        GRautomaticos->setItem(linha, 0, data);
+        auto* tamanho = new QTableWidgetItem(l.formattedDataSize(g.tamanho, 1, QLocale::DataSizeSIFormat));
+        tamanho->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        GRautomaticos->setItem(linha, 1, tamanho);
+        GRautomaticos->setItem(linha, 2, new QTableWidgetItem(QDir::toNativeSeparators(QFileInfo(g.arquivo).absolutePath())));
+    }
+    if (GRautomaticos->rowCount() > 0) GRautomaticos->selectRow(0);
+    BTrestaurareste->setEnabled(GRautomaticos->rowCount() > 0);
+}
+
+void TfrmBackup::BTrestauraresteClick() {
+    const QTableWidgetItem* escolhido = GRautomaticos->item(GRautomaticos->currentRow(), 0);
+    if (!escolhido) {
+        platform::showMessage(QStringLiteral("Escolha na lista o backup automático a restaurar."));
+        return;
+    }
+    const QString arquivo = escolhido->data(Qt::UserRole).toString();
+    const QString nome = QDir::toNativeSeparators(arquivo);
+    if (!confirmarRestauracao(QStringLiteral("Verifique se este é o backup correto: o backup automático de %1 !!!").arg(escolhido->text()),
+                              nome))
+        return;
+    restaurarDe(arquivo);
+}
+
 void TfrmBackup::BTabrirpastaClick() {
     const QString pasta = backup::pastaDeBackup();
     QDir().mkpath(pasta);
@@ -189,6 +345,7 @@ void TfrmBackup::BTfazerbackupClick() {
         backupQueFalhou(falha ? falha->texto() : QString::fromUtf8(e.what()));
         return;
     }
+    backup::automatico::registrarBackupConferido(*banco, QDateTime::currentDateTime());
     platform::showInformation(QStringLiteral("Backup realizado com sucesso !"));
     if (banco->nesteComputador) {
         bool copiado = false;

@@ -6,9 +6,12 @@
 // window's "BACKUP" opens it.
 #include "widgets/form.h"
 
+class QCheckBox;
 class QDate;
 class QLabel;
+class QSpinBox;
 class QTabWidget;
+class QTableWidget;
 namespace backup {
 struct Banco;
 }
@@ -39,11 +42,27 @@ public:
     widgets::PanelButton* BTrestaurarbackup;
     widgets::PanelButton* BTescolherarquivo;
 
+    // "Automático": the settings of section [Backup] of Arquivo.ini, written
+    // as they change, and the automatic backups kept.
+    QWidget* TabSheet3;
+    QCheckBox* CBautomatico;
+    QSpinBox* SEintervalo;
+    widgets::TextBox* edtSegundaPasta;
+    widgets::PanelButton* BTescolherpasta;
+    widgets::PanelButton* BTnenhuma;
+    QSpinBox* SElembrete;
+    QTableWidget* GRautomaticos;
+    widgets::PanelButton* BTrestaurareste;
+
     void BTfazerbackupClick();
     void BTabrirpastaClick();
     void BTrestaurarbackupClick();
     void BTescolherarquivoClick();
     void TabSheet2Show();
+    void TabSheet3Show();
+    void BTescolherpastaClick();
+    void BTnenhumaClick();
+    void BTrestauraresteClick();
     void Image6Click() { close(); }
 
 protected:
@@ -60,6 +79,10 @@ private:
     // The error, and the end of the program.
     void backupQueFalhou(const QString& motivo);
     void restaurarDe(const QString& arquivo);
+    // Writes the tab's settings into Arquivo.ini; an error box when it cannot.
+    void salvarAjustes();
+    void mostrarGuardados();
+    bool lendoAjustes_ = false;
 };
 
 extern TfrmBackup* frmBackup;

@@ -1,4 +1,5 @@
 // pravolin-cli: the program's companion on the command line.
+#include "backup/automatico.h"
 #include "backup/operacoes.h"
 #include "data/datamodule.h"
 #include "data/schema.h"
@@ -107,6 +108,16 @@ const char* kHelp =
     "                comparando as tabelas, e copia-o para PASTA (ou para\n"
     "                ~/Pravolin/BACKUP) como BKPddmmaa.gbk. Sai com 0 só quando o\n"
     "                backup foi conferido e copiado.\n"
+    "  backup --automatico\n"
+    "                faz o backup automático como o programa ao fechar: só quando\n"
+    "                o banco mudou desde o último e passou o intervalo da seção\n"
+    "                [Backup] de Arquivo.ini, em ~/Pravolin/BACKUP/automatico\n"
+    "                como AUTO-AAAAMMDD-HHMMSS.gbk, conferido; mantém o mais novo\n"
+    "                de cada um dos 7 últimos dias, 5 últimas semanas e 12\n"
+    "                últimos meses e remove os outros (só arquivos com esse\n"
+    "                nome); copia-o para a segunda pasta, quando escolhida.\n"
+    "                Diz o que manteve e removeu. Sai com 0 também quando nada\n"
+    "                mudou, e com 1 quando o backup ou a segunda cópia falhou.\n"
     "  restaurar (--data DD/MM/AA | --arquivo ARQUIVO.gbk)\n"
     "                restaura o banco de dados do backup daquele dia (ou do\n"
     "                arquivo dado) sem nunca apagar o banco atual: o banco\n"
@@ -469,12 +480,60 @@ int mensaisDoMes(const QStringList& args) {
     return deixados.isEmpty() ? 0 : 1;
 }
 
+// The automatic backup, as the program makes it when it closes: only when the
+// database changed and the interval passed; the rotation and the second
+// folder of the settings. What it kept and removed goes to the output.
+int backupAutomatico() {
+    const backup::Banco banco = backup::bancoConfigurado();
+    const data::BackupSettings ajustes = data::readBackupSettings();
+    backup::automatico::Resultado r;
+    try {
+        r = backup::automatico::fazer(banco, ajustes, QDateTime::currentDateTime(), {});
+    } catch (const backup::Falha& f) {
+        return falha(QStringLiteral("O backup automático não foi feito.\n") + f.texto());
+    }
+    const QLocale l = platform::userLocale();
+    using backup::automatico::Situacao;
+    switch (r.verificacao.situacao) {
+    case Situacao::Desligado:
+        out() << "O backup automático está desligado (Automatico=0 na seção [Backup] de Arquivo.ini); nada foi feito." << Qt::endl;
+        return 0;
+    case Situacao::NadaMudou:
+        out() << "Nada mudou desde o último backup automático." << Qt::endl;
+        return 0;
+    case Situacao::NoIntervalo:
+        out() << "O último backup automático é de " << l.toString(r.verificacao.ultimo, QStringLiteral("dd/MM/yyyy HH:mm"))
+              << "; o próximo, depois de " << ajustes.intervaloDias << (ajustes.intervaloDias == 1 ? " dia" : " dias")
+              << " (IntervaloDias em Arquivo.ini)." << Qt::endl;
+        return 0;
+    case Situacao::OutroComputador:
+        out() << "Outro computador (" << r.verificacao.reservadoPor << ") está fazendo o backup automático agora; nada foi feito."
+              << Qt::endl;
+        return 0;
+    case Situacao::Devido: break;
+    }
+    out() << "Backup automático conferido: " << banco.local.withPath(r.arquivo).name() << Qt::endl;
+    for (const QString& m : r.mantidos) out() << "Mantido: " << m << Qt::endl;
+    for (const QString& m : r.removidos) out() << "Removido: " << m << Qt::endl;
+    if (!banco.nesteComputador)
+        out() << "O arquivo ficou no servidor do banco de dados; a rotação e a segunda cópia são feitas pelo backup "
+                 "automático no próprio servidor."
+              << Qt::endl;
+    if (!r.segundaCopia.isEmpty()) out() << "Cópia: " << r.segundaCopia << Qt::endl;
+    for (const QString& m : r.removidosNaSegunda) out() << "Removido: " << m << Qt::endl;
+    if (!r.avisoDaRotacao.isEmpty()) err() << "pravolin-cli: aviso: " << r.avisoDaRotacao << Qt::endl;
+    // The second copy missing is the reason a scheduler shows this run as failed.
+    if (!r.semSegundaCopia.isEmpty()) return falha(r.semSegundaCopia);
+    return 0;
+}
+
 int fazerBackup(const QStringList& args) {
-    const auto op = opcoes(args, {QStringLiteral("--destino")});
-    if (!op) {
-        err() << "pravolin-cli: uso: backup [--destino PASTA]" << Qt::endl;
+    const auto op = opcoes(args, {QStringLiteral("--destino")}, {QStringLiteral("--automatico")});
+    if (!op || (op->contains(QStringLiteral("--automatico")) && op->size() > 1)) {
+        err() << "pravolin-cli: uso: backup [--destino PASTA | --automatico]" << Qt::endl;
         return 2;
     }
+    if (op->contains(QStringLiteral("--automatico"))) return backupAutomatico();
     if (op->contains(QStringLiteral("--destino")) && op->value(QStringLiteral("--destino")).trimmed().isEmpty()) {
         err() << "pravolin-cli: --destino está vazio. Informe a pasta para onde copiar o backup "
                  "(por exemplo --destino /media/pendrive), ou omita --destino para copiar para ~/Pravolin/BACKUP."
@@ -489,6 +548,7 @@ int fazerBackup(const QStringList& args) {
     } catch (const backup::Falha& f) {
         return falha(QStringLiteral("Erro no Backup ! Tente novamente\n") + f.texto());
     }
+    backup::automatico::registrarBackupConferido(banco, QDateTime::currentDateTime());
     out() << "Backup conferido: " << banco.local.withPath(arquivo).name() << Qt::endl;
     if (!banco.nesteComputador) {
         out() << "O arquivo ficou no servidor do banco de dados; nenhuma cópia foi feita neste computador." << Qt::endl;

@@ -61,6 +61,7 @@ class TestAvisoMensais : public QObject {
 private slots:
     void initTestCase() {
         sandbox = std::make_unique<testenv::Sandbox>();
+        sandbox->writeIni({});
         sandbox->createDatabase();
         ends = std::make_unique<testenv::EndRecorder>();
         program = std::make_unique<testenv::Program>();

@@ -36,6 +36,8 @@ void Sandbox::writeIni(const QStringList& lines) const {
     QTextStream out(&f);
     out << "[Configuracoes]\n";
     for (const QString& l : lines) out << l << "\n";
+    out << "\n[Backup]\n";
+    for (const QString& l : backupLines_) out << l << "\n";
 }
 
 void Sandbox::createDatabase() const {

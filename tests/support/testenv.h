@@ -20,8 +20,13 @@ public:
     QString home() const { return dir_.path(); }
     QString configFolder() const;  // ~/.config/pravolin
     QString databasePath() const;  // ~/Pravolin/CONTROLE.FDB
-    // Writes ~/.config/pravolin/Arquivo.ini with these lines under [Configuracoes].
+    // Writes ~/.config/pravolin/Arquivo.ini with these lines under
+    // [Configuracoes], and the lines of backupIni() under [Backup].
     void writeIni(const QStringList& lines) const;
+    // The automatic backup at close and the reminder at the login are off in
+    // the tests' settings, unless a test asks for them: each would otherwise
+    // add a window to every test that logs in or closes the main window.
+    void setBackupIni(const QStringList& lines) { backupLines_ = lines; }
     // Creates the database as "pravolin-cli criar-banco" does.
     void createDatabase() const;
     // Removes the database file (the program must not have it open).
@@ -29,6 +34,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QStringList backupLines_{QStringLiteral("Automatico=0"), QStringLiteral("LembreteDias=0")};
 };
 
 // Creates the data module and every window as the program does at start,
