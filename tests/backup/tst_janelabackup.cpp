@@ -7,16 +7,21 @@
 #include "support/dialogs.h"
 #include "support/guitest.h"
 
+#include "backup/automatico.h"
 #include "backup/backup.h"
 #include "backup/operacoes.h"
 #include "backup/progresso.h"
 #include "data/datamodule.h"
 #include "data/settings.h"
+#include "platform/profile.h"
 #include "widgets/buttons.h"
 #include "widgets/headerbar.h"
 #include "widgets/textbox.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -167,9 +172,10 @@ private slots:
         QCOMPARE(fechar->toolTip(), QStringLiteral("Fechar"));
 
         QTabWidget* abas = frmBackup->PageControl1;
-        QCOMPARE(abas->count(), 2);
+        QCOMPARE(abas->count(), 3);
         QCOMPARE(abas->tabText(0), QStringLiteral("Backup"));
         QCOMPARE(abas->tabText(1), QStringLiteral("Restauração"));
+        QCOMPARE(abas->tabText(2), QStringLiteral("Automático"));
         QVERIFY(!abas->tabIcon(0).isNull());
         QVERIFY(!abas->tabIcon(1).isNull());
         QCOMPARE(abas->currentIndex(), 0);
@@ -539,6 +545,78 @@ private slots:
         QCOMPARE(fins->terminar, 0);
         QVERIFY(frmBackup->isVisible());
         QCOMPARE(apoio::resumo(banco()), antes);
+    }
+
+    // "Automático": the settings read from Arquivo.ini and written back as
+    // the user changes them; the second folder chosen in a folder dialog or
+    // dropped; the automatic backups of both folders listed, and one of them
+    // restored with the same warnings as a chosen file.
+    void abaAutomatico() {
+        const QString pendrive = sandbox->home() + QStringLiteral("/pendrive");
+        const QString outra = sandbox->home() + QStringLiteral("/nuvem");
+        QDir().mkpath(pendrive);
+        QDir().mkpath(outra);
+        sandbox->setBackupIni({QStringLiteral("Automatico=1"), QStringLiteral("IntervaloDias=3"),
+                               QStringLiteral("SegundaPasta=") + pendrive, QStringLiteral("LembreteDias=10")});
+        sandbox->writeIni({});
+        apoio::preencher(banco(), 40);
+        const QDateTime quando(QDate(2026, 12, 10), QTime(9, 15));
+        const backup::automatico::Resultado feito =
+            backup::automatico::fazer(backup::bancoConfigurado(), data::readBackupSettings(), quando, {});
+        QVERIFY(!feito.segundaCopia.isEmpty());
+
+        QVERIFY(testenv::showActive(frmBackup));
+        QTabBar* abas = frmBackup->PageControl1->tabBar();
+        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(2).center());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frmBackup->CBautomatico));
+        QVERIFY(frmBackup->CBautomatico->isChecked());
+        QCOMPARE(frmBackup->SEintervalo->value(), 3);
+        QCOMPARE(frmBackup->SElembrete->value(), 10);
+        QCOMPARE(frmBackup->edtSegundaPasta->text(), pendrive);
+        QTableWidget* lista = frmBackup->GRautomaticos;
+        QCOMPARE(lista->rowCount(), 2);
+        for (int linha = 0; linha < 2; ++linha) QCOMPARE(lista->item(linha, 0)->text(), QStringLiteral("10/12/2026 09:15"));
+        QCOMPARE(lista->item(0, 2)->text(), pasta() + QStringLiteral("/BACKUP/automatico"));
+        QCOMPARE(lista->item(1, 2)->text(), pendrive);
+        QVERIFY(lista->item(0, 1)->text().endsWith(QStringLiteral("kB")) || lista->item(0, 1)->text().endsWith(QStringLiteral("MB")));
+
+        const auto ini = [](const char* chave) {
+            return platform::readProfileString(QStringLiteral("Arquivo.ini"), QStringLiteral("Backup"), QLatin1String(chave));
+        };
+        QTest::mouseClick(frmBackup->CBautomatico, Qt::LeftButton, {}, QPoint(8, frmBackup->CBautomatico->height() / 2));
+        QCOMPARE(ini("Automatico"), QStringLiteral("0"));
+        frmBackup->SEintervalo->setFocus();
+        frmBackup->SEintervalo->selectAll();
+        QTest::keyClicks(frmBackup->SEintervalo, QStringLiteral("5"));
+        QCOMPARE(ini("IntervaloDias"), QStringLiteral("5"));
+        frmBackup->SElembrete->setFocus();
+        frmBackup->SElembrete->selectAll();
+        QTest::keyClicks(frmBackup->SElembrete, QStringLiteral("999"));  // past the largest: the box keeps 365 at most
+        QVERIFY(ini("LembreteDias").toInt() <= 365);
+
+        QTest::mouseClick(frmBackup->BTnenhuma, Qt::LeftButton);
+        QCOMPARE(ini("SegundaPasta"), QString());
+        QCOMPARE(frmBackup->edtSegundaPasta->text(), QStringLiteral("Nenhuma"));
+        QCOMPARE(lista->rowCount(), 1);
+        {
+            Respostas respostas;
+            respostas.escolher = [&](QFileDialog* dialogo) { QVERIFY(testenv::chooseFile(dialogo, outra)); };
+            QTest::mouseClick(frmBackup->BTescolherpasta, Qt::LeftButton);
+            QCOMPARE(respostas.vistas(), QStringList{QStringLiteral("QFileDialog: Escolher a pasta da segunda cópia")});
+        }
+        QCOMPARE(ini("SegundaPasta"), outra);
+        QCOMPARE(frmBackup->edtSegundaPasta->text(), outra);
+
+        testenv::execute(banco(), QStringLiteral("DELETE FROM RECIBOS"));
+        lista->selectRow(0);
+        Respostas respostas;
+        QTest::mouseClick(frmBackup->BTrestaurareste, Qt::LeftButton);
+        const QString arquivo = feito.arquivo;
+        QCOMPARE(respostas.vistas().mid(0, 4),
+                 avisos(QStringLiteral("Verifique se este é o backup correto: o backup automático de 10/12/2026 09:15 !!!"), arquivo));
+        QCOMPARE(respostas.vistas().value(4), QStringLiteral("informationBox: Restauração realizada com sucesso !"));
+        QCOMPARE(fins->terminar, 1);
+        QCOMPARE(apoio::contar(banco(), "RECIBOS"), 40);
     }
 };
 
