@@ -7,6 +7,7 @@
 #include "app/principal.h"
 #include "app/startup.h"
 #include "app/usuario.h"
+#include "backup/automatico.h"
 #include "backup/backup.h"
 #include "data/datamodule.h"
 #include "receipts/janelamensais.h"
@@ -173,6 +174,10 @@ void roteiro() {
         FRprincipal->MenuConfiguracoesClick();
         naJanela(FRcadusuarios, QStringLiteral("senha"));
         naJanela(frmBackup, QStringLiteral("backup"));
+        naJanela(frmBackup, QStringLiteral("backupautomatico"), [] {
+            frmBackup->PageControl1->setCurrentIndex(2);
+            frmBackup->GRautomaticos->selectRow(0);
+        });
         QApplication::exit(0);
     });
 }
@@ -189,6 +194,16 @@ int main(int argc, char** argv) {
     app::Application application(argc, argv);
     app::prepareApplication();
     exemplos(sandbox.databasePath());
+    // Four days of automatic backups, copied to a pen drive: the list of the
+    // tab "Automático", and no reminder at the login.
+    const QString pendrive = sandbox.home() + QStringLiteral("/pendrive");
+    QDir().mkpath(pendrive);
+    sandbox.setBackupIni({QStringLiteral("Automatico=1"), QStringLiteral("IntervaloDias=1"), QStringLiteral("SegundaPasta=") + pendrive,
+                          QStringLiteral("LembreteDias=7")});
+    sandbox.writeIni({});
+    for (int dias = 3; dias >= 0; --dias)
+        backup::automatico::fazer(backup::bancoConfigurado(), data::readBackupSettings(),
+                                  QDateTime(QDate::currentDate().addDays(-dias), QTime(18, 5 + dias)), {}, true);
     g_pasta = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(g_pasta);
     app::createInstances();
