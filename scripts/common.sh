@@ -11,7 +11,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ ccache dpkg-dev pkg-config qt6-base-dev qt
   libsodium-dev firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   fonts-open-sans fonts-liberation2 fonts-dejavu-core fonts-wine xdg-utils)
 PACKAGE_PACKAGES=(dpkg-dev debhelper build-essential file)
-TEST_PACKAGES=(firebird3.0-server xvfb xauth xdotool x11-utils imagemagick poppler-utils desktop-file-utils appstream lintian devscripts "${PACKAGE_PACKAGES[@]}")
+# systemd gives systemd-analyze, which checks the backup timer's units; without
+# systemd-sysv it does not become the init, and where systemd is not running
+# its installation starts no service.
+TEST_PACKAGES=(firebird3.0-server xvfb xauth xdotool x11-utils imagemagick poppler-utils desktop-file-utils appstream lintian devscripts systemd "${PACKAGE_PACKAGES[@]}")
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

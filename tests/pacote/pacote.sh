@@ -44,7 +44,8 @@ for f in /usr/bin/pravolin /usr/bin/pravolin-cli \
          /usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/br.com.pravolin.Pravolin.svg \
          /usr/share/man/man1/pravolin-cli.1.gz /usr/share/man/man1/pravolin.1.gz /usr/share/pravolin/manual/index.html \
-         /usr/share/doc/pravolin/copyright /usr/share/doc/pravolin/changelog.Debian.gz /usr/share/doc/pravolin/manual; do
+         /usr/share/doc/pravolin/copyright /usr/share/doc/pravolin/changelog.Debian.gz /usr/share/doc/pravolin/manual \
+         /usr/lib/systemd/user/pravolin-backup.service /usr/lib/systemd/user/pravolin-backup.timer; do
   if grep -qx "$f" <<<"$listing"; then ok "lists $f"; else fail "does not list $f"; fi
 done
 
@@ -89,6 +90,14 @@ for bin in "$root/usr/bin/pravolin" "$root/usr/bin/pravolin-cli"; do
       || { cat "$work/hc.log"; fail "hardening-check $nome"; }
   fi
 done
+# The automatic backup's user timer runs the packaged command, and is shipped
+# off: no maintainer script enables it (each user turns it on with systemctl --user).
+grep -qx 'ExecStart=/usr/bin/pravolin-cli backup --automatico' "$root/usr/lib/systemd/user/pravolin-backup.service" \
+  && ok "the backup timer's service runs /usr/bin/pravolin-cli" || fail "ExecStart of pravolin-backup.service"
+dpkg-deb -e "$deb" "$work/controle"
+scripts="$(cat "$work"/controle/{preinst,postinst,prerm,postrm} 2>/dev/null || true)"
+! grep -q 'pravolin-backup\|systemd' <<<"$scripts" && ok "no maintainer script enables the backup timer" \
+  || fail "a maintainer script touches the backup timer"
 desktop-file-validate "$root/usr/share/applications/br.com.pravolin.Pravolin.desktop" && ok "desktop entry valid" || fail "desktop entry"
 grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/pravolin/copyright" && ok "copyright names GPL-3.0-or-later" || fail "copyright"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/br.com.pravolin.Pravolin.metainfo.xml" \
