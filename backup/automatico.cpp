@@ -412,8 +412,10 @@ std::optional<QDateTime> ultimoConferido(const Banco& banco, const data::BackupS
     }
     for (const BackupFeito& b : backupsFeitos(banco))
         if (b.conferido) considerar(b.gravado);
-    for (const Guardado& g : guardados(banco, ajustes))
-        if (g.conferido) considerar(g.momento);
+    // The second folder's copies: the first folder's are among the above.
+    if (!ajustes.segundaPasta.trimmed().isEmpty())
+        for (const Guardado& g : guardados(ajustes.segundaPasta))
+            if (g.conferido) considerar(g.momento);
     return ultimo;
 }
 

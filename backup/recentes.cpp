@@ -1,5 +1,6 @@
 #include "backup/recentes.h"
 
+#include "backup/automatico.h"
 #include "backup/conferencia.h"
 
 #include <QDir>
@@ -36,6 +37,9 @@ QList<BackupFeito> backupsFeitos(const Banco& banco) {
     // A server reads only its own folders; the copies are in the user's.
     if (banco.local.embedded())
         procurar(pastaDeBackup(), [](const QDate& dia) { return nomeDaCopia(pastaDeBackup(), QStringLiteral("BKP"), dia); }, achados);
+    // The automatic ones (in their folder, or beside a server's database).
+    for (const automatico::Guardado& g : automatico::guardados(automatico::pasta(banco)))
+        achados << BackupFeito{g.arquivo, g.momento.date(), g.momento, g.conferido};
     // The backups beside the database come first in the list and keep their
     // place before their copies of the same day: the copy is the same backup.
     std::stable_sort(achados.begin(), achados.end(), [](const BackupFeito& a, const BackupFeito& b) { return a.dia > b.dia; });

@@ -1,7 +1,8 @@
 #pragma once
 // The backups the program made of a database, for a start that finds the
 // database damaged: "CONTROLEddmmyy.gbk" beside the database and its copies
-// "BKPddmmyy.gbk" in ~/Pravolin/BACKUP. A backup beside which a check file
+// "BKPddmmyy.gbk" in ~/Pravolin/BACKUP, and the automatic ones
+// (see automatico.h). A backup beside which a check file
 // "<backup>.conferencia" lies was verified once written, and is offered
 // before a newer one that was not.
 #include "backup/operacoes.h"

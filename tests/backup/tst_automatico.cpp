@@ -7,6 +7,7 @@
 
 #include "backup/automatico.h"
 #include "backup/conferencia.h"
+#include "backup/recentes.h"
 #include "backup/rotacao.h"
 #include "db/connection.h"
 #include "platform/profile.h"
@@ -304,6 +305,21 @@ private slots:
         QCOMPARE(ultimoConferido(b, ajustes()), std::optional<QDateTime>(kAgora.addDays(-8)));
         fazerEm(kAgora.addDays(-2));
         QCOMPARE(ultimoConferido(b, ajustes()), std::optional<QDateTime>(kAgora.addDays(-2)));
+    }
+
+    // After a crash that damaged the database, the start offers the newest
+    // verified backup: an automatic one newer than the window's.
+    void theNewestAutomaticIsOfferedAfterADamage() {
+        const backup::Banco b = backup::bancoConfigurado();
+        const QString daJanela = backup::fazerBackup(b, QDate(2026, 12, 10), {});
+        const Resultado r = fazerEm(kAgora);
+        const std::optional<backup::BackupFeito> oferecido = backup::backupAOferecer(b);
+        QVERIFY(oferecido.has_value());
+        QCOMPARE(oferecido->arquivo, r.arquivo);
+        QCOMPARE(oferecido->dia, kAgora.date());
+        QVERIFY(oferecido->conferido);
+        QCOMPARE(backup::backupsFeitos(b).size(), 2);
+        QCOMPARE(backup::backupsFeitos(b).last().arquivo, daJanela);
     }
 
     // Section [Backup] of Arquivo.ini: read with the defaults, numbers out

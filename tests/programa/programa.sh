@@ -61,8 +61,8 @@ windows_of() {
   return 1
 }
 geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/{printf "%s ", $2}' | sed 's/ $//'; }
-wait_exit() {  # pid -> exit code, or 124 after 15 s
-  for _ in $(seq 1 150); do
+wait_exit() {  # pid [tenths of a second, 150] -> exit code, or 124 after that long
+  for _ in $(seq 1 "${2:-150}"); do
     if ! kill -0 "$1" 2>/dev/null; then wait "$1"; return $?; fi
     sleep 0.1
   done
@@ -94,6 +94,9 @@ wait_mark() {  # home -> 0 once a mark is there, 1 after 15 s
 
 # --- login, main window, "Fechar" ends both copies with code 0
 A="$(new_home)"; B="$(new_home)"
+# A's automatic backup is on, as a new installation's; its reminder is off
+# (a backup is made at once below, so that there is nothing to remind of).
+printf '[Backup]\nLembreteDias=0\n' > "$A/.config/pravolin/Arquivo.ini"
 with_home "$A" "$CLI" criar-banco >/dev/null
 with_home "$B" "$CLI" criar-banco >/dev/null
 start_in "$A"; PA=$!
@@ -113,9 +116,12 @@ start_in "$B"; PB=$!   # a second copy, waiting at its login window
 windows_of "$PB" >/dev/null
 import -window root "${PRAVOLIN_SHOTS:-/tmp}/pravolin-principal.png" 2>/dev/null || true
 click $((1280 - 48 + 20)) 29   # "Fechar"
-wait_exit "$PA"; codeA=$?
+wait_exit "$PA" 900; codeA=$?
 wait_exit "$PB"; codeB=$?
 check "Fechar ends the program with exit code 0 (got $codeA)" '[ "$codeA" = 0 ]'
+auto="$(ls "$A/Pravolin/BACKUP/automatico/" 2>/dev/null | grep -E '^AUTO-[0-9]{8}-[0-9]{6}\.gbk$' || true)"
+check "Fechar made the automatic backup of the new database first, with its check file" \
+  '[ "$(echo "$auto" | grep -c .)" = 1 ] && [ -f "$A/Pravolin/BACKUP/automatico/$auto.conferencia" ]'
 check "Fechar ends the other copy too, with exit code 0 (got $codeB)" '[ "$codeB" = 0 ]'
 check "both orderly ends take their marks of the open database with them" '[ -z "$(marks_in "$A")$(marks_in "$B")" ]'
 
