@@ -78,6 +78,16 @@ struct Sessao {
     db::Transaction t;
 };
 
+// Edits the row, or inserts it (its key is 1) where there is none yet.
+void editar(db::Query& linha) {
+    if (!linha.isEmpty()) {
+        linha.edit();
+        return;
+    }
+    linha.insert();
+    linha.fieldByName(QStringLiteral("ID")).setAsInteger(1);
+}
+
 // Brings an older database up to the table and the change counter; the
 // program's own start does the same, the command line may come first.
 void prepararBanco(const Banco& banco) {
@@ -138,12 +148,7 @@ Verificacao reservar(const Banco& banco, const data::BackupSettings& ajustes, co
         std::unique_ptr<db::Query> linha = s.linha();
         Verificacao v = avaliar(*linha, impressaoAgora, ajustes, agora, mesmoSemMudanca);
         if (v.situacao != Situacao::Devido) return v;
-        if (linha->isEmpty()) {
-            linha->insert();
-            linha->fieldByName(QStringLiteral("ID")).setAsInteger(1);
-        } else {
-            linha->edit();
-        }
+        editar(*linha);
         linha->fieldByName(QStringLiteral("RESERVA")).setAsString(texto(agora));
         linha->fieldByName(QStringLiteral("RESERVADO_POR")).setAsString(esteComputador());
         linha->post();
@@ -354,12 +359,7 @@ void registrarBackupConferido(const Banco& banco, const QDateTime& quando) {
         prepararBanco(banco);
         Sessao s(banco);
         std::unique_ptr<db::Query> linha = s.linha();
-        if (linha->isEmpty()) {
-            linha->insert();
-            linha->fieldByName(QStringLiteral("ID")).setAsInteger(1);
-        } else {
-            linha->edit();
-        }
+        editar(*linha);
         linha->fieldByName(QStringLiteral("ULTIMO_BACKUP")).setAsString(texto(quando));
         linha->post();
         s.t.commit();

@@ -27,6 +27,7 @@ static void say(const char* text) {
 int main(int argc, char** argv) {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     testenv::Sandbox sandbox;
+    sandbox.writeIni({});  // the automatic backup and its reminder off: the end alone is watched
     sandbox.createDatabase();
 
     app::Application application(argc, argv);

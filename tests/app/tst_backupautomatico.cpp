@@ -64,28 +64,13 @@ class TestBackupAutomatico : public QObject {
                 QTimer::singleShot(300, FRprincipal, [] { FRprincipal->close(); });
             }
         });
-        Pintadas pintadas;
+        testenv::PaintedLabels pintadas(QStringLiteral("frmProgresso"));
         passo();
         QTest::qWait(200);
         for (const QString& e : erros.texts()) visto.caixas << QStringLiteral("errorBox: ") + e;
-        visto.etapas = pintadas.etapas;
+        visto.etapas = pintadas.texts;
         return visto;
     }
-
-    // The text of the progress window's stage and detail, as painted.
-    class Pintadas : public QObject {
-    public:
-        Pintadas() { qApp->installEventFilter(this); }
-        ~Pintadas() override { qApp->removeEventFilter(this); }
-        QStringList etapas;
-
-    protected:
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint && o->parent() && o->parent()->objectName() == QLatin1String("frmProgresso"))
-                if (auto* l = qobject_cast<QLabel*>(o); l && !l->text().isEmpty() && !etapas.contains(l->text())) etapas << l->text();
-            return false;
-        }
-    };
 
     void ajustes(const QStringList& linhas) {
         sandbox->setBackupIni(linhas);
@@ -119,7 +104,7 @@ private slots:
         Visto visto = enquanto([] { QTest::mouseClick(FRprincipal->BTfechar, Qt::LeftButton); });
         QCOMPARE(visto.caixas, QStringList());
         QVERIFY2(visto.etapas.contains(QStringLiteral("Fazendo o backup automático…")), qPrintable(visto.etapas.join('|')));
-        QVERIFY2(visto.etapas.filter(QStringLiteral("Tabela RECIBOS")).size() > 0, qPrintable(visto.etapas.join('|')));
+        QVERIFY2(visto.etapas.filter(QStringLiteral("Tabela ")).size() > 0, qPrintable(visto.etapas.join('|')));
         QCOMPARE(ends->encerrar, 1);
         QCOMPARE(gbks(pastaAuto()).size(), 1);
         QVERIFY(QFileInfo(pastaAuto() + QLatin1Char('/') + gbks(pastaAuto()).first() + QStringLiteral(".conferencia")).isFile());

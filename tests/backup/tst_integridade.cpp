@@ -94,7 +94,7 @@ private slots:
             QVERIFY(c.has_value());
             QCOMPARE(c->tamanho, QFileInfo(f).size());
             QCOMPARE(c->soma, backup::somaDoArquivo(f));
-            QCOMPARE(c->conteudo.keys(), QStringList({"AGENDAMENTOS", "CLIENTES", "CONFIGURACOES", "EMITENTE", "RECIBOS",
+            QCOMPARE(c->conteudo.keys(), QStringList({"AGENDAMENTOS", "BACKUP_AUTOMATICO", "CLIENTES", "CONFIGURACOES", "EMITENTE", "RECIBOS",
                                                       "RECIBOS_MENSAIS", "RECIBOS_MENSAIS_EMITIDOS", "TIPO", "TIPO2", "USUARIO"}));
             QCOMPARE(c->conteudo.value("RECIBOS").rows, 300);
             QCOMPARE(c->conteudo.value("RECIBOS").hash.size(), 32);

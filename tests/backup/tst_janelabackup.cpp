@@ -75,24 +75,6 @@ private:
     QStringList vistas_;
 };
 
-// The stages the progress window showed, as they were painted.
-class EtapasPintadas : public QObject {
-public:
-    EtapasPintadas() { qApp->installEventFilter(this); }
-    ~EtapasPintadas() override { qApp->removeEventFilter(this); }
-    QStringList etapas;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("etapa") && o->parent() &&
-            o->parent()->objectName() == QLatin1String("frmProgresso")) {
-            const QString texto = static_cast<QLabel*>(o)->text();
-            if (etapas.value(etapas.size() - 1) != texto) etapas << texto;
-        }
-        return false;
-    }
-};
-
 const QString kSucessoBackup = QStringLiteral("informationBox: Backup realizado com sucesso !");
 const QString kFinalizado = QStringLiteral("messageBox: O sistema será finalizado automaticamente !!!");
 const QString kVerifiqueAData = QStringLiteral("Verifique a data correta do backup !!!");
@@ -284,13 +266,13 @@ private slots:
         QVERIFY(testenv::showActive(frmBackup));
         Respostas respostas;
         if (!abrir) respostas.respostas = QStringList({kFazerBackup, QStringLiteral("Não abrir")});
-        EtapasPintadas pintadas;
+        testenv::PaintedLabels pintadas(QStringLiteral("frmProgresso"), QStringLiteral("etapa"));
         QTest::mouseClick(frmBackup->BTfazerbackup, Qt::LeftButton);
         QCOMPARE(respostas.vistas(),
                  QStringList({perguntaAntesDoBackup(), kSucessoBackup, QStringLiteral("messageBox: Arquivo copiado com sucesso para ") + copiaDeHoje(),
                               QStringLiteral("questionBox: Abrir a pasta de backup agora?"), kFinalizado}));
         QCOMPARE(fins->terminar, 1);
-        QCOMPARE(pintadas.etapas, QStringList({QStringLiteral("Lendo os dados…"), QStringLiteral("Fazendo backup…"),
+        QCOMPARE(pintadas.texts, QStringList({QStringLiteral("Lendo os dados…"), QStringLiteral("Fazendo backup…"),
                                                QStringLiteral("Conferindo o backup…")}));
         QVERIFY(QFileInfo::exists(arquivoDeHoje()));
         QCOMPARE(apoio::resumo(copiaDeHoje()), apoio::resumo(arquivoDeHoje()));
@@ -407,7 +389,7 @@ private slots:
         mostrarRestauracao();
         digitarData(hoje());
         Respostas respostas;
-        EtapasPintadas pintadas;
+        testenv::PaintedLabels pintadas(QStringLiteral("frmProgresso"), QStringLiteral("etapa"));
         QTest::mouseClick(frmBackup->BTrestaurarbackup, Qt::LeftButton);
         QStringList esperadas = avisos(kVerifiqueAData, arquivoDeHoje());
         esperadas << QStringLiteral("informationBox: Restauração realizada com sucesso !");
@@ -418,7 +400,7 @@ private slots:
         esperadas << QStringLiteral("informationBox: O sistema será fechado para completar o processo !");
         QCOMPARE(respostas.vistas(), esperadas);
         QCOMPARE(fins->terminar, 1);
-        QCOMPARE(pintadas.etapas, QStringList({QStringLiteral("Restaurando os dados…")}));
+        QCOMPARE(pintadas.texts, QStringList({QStringLiteral("Restaurando os dados…")}));
         QCOMPARE(apoio::contar(banco(), "RECIBOS"), 200);
         QCOMPARE(apoio::contar(pasta() + '/' + seguranca[0], "RECIBOS"), 201);
     }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -30,6 +31,30 @@
     }
 
 namespace testenv {
+
+// The texts of the labels of a window (by object name) as they were painted,
+// in order, a text repeated at once counted once; only the labels of that
+// object name when one is given.
+class PaintedLabels : public QObject {
+public:
+    explicit PaintedLabels(QString window, QString label = {}) : window_(std::move(window)), label_(std::move(label)) {
+        qApp->installEventFilter(this);
+    }
+    ~PaintedLabels() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint || !o->parent() || o->parent()->objectName() != window_) return false;
+        if (!label_.isEmpty() && o->objectName() != label_) return false;
+        if (auto* l = qobject_cast<QLabel*>(o); l && !l->text().isEmpty() && texts.value(texts.size() - 1) != l->text())
+            texts << l->text();
+        return false;
+    }
+
+private:
+    QString window_, label_;
+};
 
 // Answers every modal window that opens while it lives, once per showing,
 // from the event loop (the answer runs after the window's own show steps).

@@ -111,6 +111,10 @@ private slots:
         const QStringList expected = {
             "AGENDAMENTOS.ID_AGENDAMENTO INTEGER NOT NULL", "AGENDAMENTOS.DATA DATE", "AGENDAMENTOS.HORAINICIAL TIME",
             "AGENDAMENTOS.HORAFINAL TIME", "AGENDAMENTOS.HISTORICO VARCHAR(60)", "AGENDAMENTOS.STATUS VARCHAR(20)",
+            "BACKUP_AUTOMATICO.ID INTEGER NOT NULL", "BACKUP_AUTOMATICO.ULTIMO_AUTOMATICO VARCHAR(19)",
+            "BACKUP_AUTOMATICO.IMPRESSAO VARCHAR(64)", "BACKUP_AUTOMATICO.ARQUIVO VARCHAR(250)",
+            "BACKUP_AUTOMATICO.ULTIMO_BACKUP VARCHAR(19)", "BACKUP_AUTOMATICO.RESERVA VARCHAR(19)",
+            "BACKUP_AUTOMATICO.RESERVADO_POR VARCHAR(60)",
             "CLIENTES.ID_CLIENTE INTEGER NOT NULL", "CLIENTES.CLIENTE VARCHAR(50)", "CLIENTES.EMAIL VARCHAR(60)",
             "CLIENTES.EMAIL2 VARCHAR(60)", "CLIENTES.TELEFONE VARCHAR(20)", "CLIENTES.TELEFONE2 VARCHAR(20)",
             "CLIENTES.OBS VARCHAR(100)", "CLIENTES.ENDERECO VARCHAR(60)", "CLIENTES.BAIRRO VARCHAR(30)",
@@ -145,7 +149,14 @@ private slots:
 
     void keysGeneratorsCharsetAndPageSize() {
         QCOMPARE(one("select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by 1"),
-                 QStringLiteral("GEN_AGENDAMENTOS_ID;GEN_CLIENTES_ID;GEN_EMITENTE_ID;GEN_RECIBOS_ID;GEN_RECIBOS_MENSAIS_ID"));
+                 QStringLiteral("GEN_AGENDAMENTOS_ID;GEN_ALTERACOES;GEN_CLIENTES_ID;GEN_EMITENTE_ID;GEN_RECIBOS_ID;GEN_RECIBOS_MENSAIS_ID"));
+        // Every table but the automatic backup's own moves the change counter.
+        QCOMPARE(one("select trim(rdb$trigger_name) || ' ' || trim(rdb$relation_name) || ' ' || rdb$trigger_type from rdb$triggers "
+                     "where coalesce(rdb$system_flag, 0) = 0 order by 1"),
+                 QStringLiteral("ALT_AGENDAMENTOS AGENDAMENTOS 114;ALT_CLIENTES CLIENTES 114;ALT_CONFIGURACOES CONFIGURACOES 114;"
+                                "ALT_EMITENTE EMITENTE 114;ALT_RECIBOS RECIBOS 114;ALT_RECIBOS_MENSAIS RECIBOS_MENSAIS 114;"
+                                "ALT_RECIBOS_MENSAIS_EMITIDOS RECIBOS_MENSAIS_EMITIDOS 114;ALT_TIPO TIPO 114;ALT_TIPO2 TIPO2 114;"
+                                "ALT_USUARIO USUARIO 114"));
         QCOMPARE(one("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
                      "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
                      "where rc.rdb$constraint_type = 'PRIMARY KEY' order by 1"),
