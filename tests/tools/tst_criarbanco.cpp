@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(one("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
                      "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
                      "where rc.rdb$constraint_type = 'PRIMARY KEY' order by 1"),
-                 QStringLiteral("AGENDAMENTOS|ID_AGENDAMENTO;CLIENTES|ID_CLIENTE;CONFIGURACOES|ID_CONFIGURACAO;"
+                 QStringLiteral("AGENDAMENTOS|ID_AGENDAMENTO;BACKUP_AUTOMATICO|ID;CLIENTES|ID_CLIENTE;CONFIGURACOES|ID_CONFIGURACAO;"
                                 "EMITENTE|ID_EMITENTE;RECIBOS|ID_RECIBO;RECIBOS_MENSAIS|ID_MENSAL;RECIBOS_MENSAIS_EMITIDOS|ID_RECIBO;"
                                 "TIPO|ID_TIPO;TIPO2|ID_TIPO2;USUARIO|CODIGO"));
         // A monthly receipt is issued once a month: the pair is unique.
