@@ -77,6 +77,7 @@ class TestPrincipal : public QObject {
 private slots:
     void initTestCase() {
         sandbox = std::make_unique<testenv::Sandbox>();
+        sandbox->writeIni({});  // no automatic backup when the main window closes
         sandbox->createDatabase();
     }
 

@@ -95,7 +95,10 @@ class TestCadusuarios : public QObject {
     }
 
 private slots:
-    void initTestCase() { sandbox = std::make_unique<testenv::Sandbox>(); }
+    void initTestCase() {
+        sandbox = std::make_unique<testenv::Sandbox>();
+        sandbox->writeIni({});  // no reminder after the login, no automatic backup at the close
+    }
 
     void init() {
         sandbox->createDatabase();
