@@ -332,37 +332,11 @@ void shutdown() {
     provider->release();
 }
 
-namespace {
-
-// The threads of this process, as the kernel lists them.
-int threadCount() {
-    QDir tasks(QStringLiteral("/proc/self/task"));
-    return int(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-// The leak checker stops every thread to read its stack, and crashes on one
-// that ends meanwhile: the engine's threads still winding down after its
-// shutdown are let end first (until their number holds for 50 ms, 2 s at most).
-void letEndingThreadsEnd() {
-    int before = threadCount();
-    for (int waited = 0; waited < 2000; waited += 50) {
-        ::usleep(50 * 1000);
-        const int now = threadCount();
-        if (now == before) return;
-        before = now;
-    }
-}
-
-}  // namespace
-
 int endProcess(int code) {
     if (!libraryInUse) return code;
     shutdown();
     std::fflush(nullptr);
-    if (__lsan_do_leak_check) {
-        letEndingThreadsEnd();
-        __lsan_do_leak_check();
-    }
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
     ::_exit(code);
 }
 
