@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringView>
 
+#include <algorithm>
+
 #include <iterator>
 
 namespace cpfcnpj {
@@ -59,6 +61,68 @@ QString formatar(const QString& texto) {
         }
     }
     return r;
+}
+
+QString semPontuacao(const QString& texto) {
+    QString r;
+    for (const QChar c : texto)
+        if (c != u'.' && c != u'-' && c != u'/' && !c.isSpace()) r += c;
+    return r;
+}
+
+namespace {
+
+// The check digit of the first `n` characters, weights running from `peso`
+// down to 2 and, for a CNPJ, again from 9.
+int digitoVerificador(const QString& s, qsizetype n, int peso, int maiorPeso) {
+    int soma = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        soma += (s[i].unicode() - u'0') * peso;
+        peso = peso == 2 ? maiorPeso : peso - 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+bool umSoDigito(const QString& s) {
+    return s.count(s[0]) == s.size();
+}
+
+bool digito(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+}  // namespace
+
+bool cpfValido(const QString& d) {
+    if (d.size() != 11 || !std::all_of(d.begin(), d.end(), digito) || umSoDigito(d)) return false;
+    return digitoVerificador(d, 9, 10, 10) == d[9].unicode() - u'0' &&
+           digitoVerificador(d, 10, 11, 11) == d[10].unicode() - u'0';
+}
+
+bool cnpjValido(const QString& c) {
+    if (c.size() != 14) return false;
+    for (qsizetype i = 0; i < 12; ++i)
+        if (!digito(c[i]) && !(c[i] >= u'A' && c[i] <= u'Z')) return false;
+    if (!digito(c[12]) || !digito(c[13]) || umSoDigito(c)) return false;
+    // The first weight of each sum is what makes the last one 2.
+    return digitoVerificador(c, 12, 5, 9) == c[12].unicode() - u'0' &&
+           digitoVerificador(c, 13, 6, 9) == c[13].unicode() - u'0';
+}
+
+std::optional<Conferencia> conferir(const QString& texto) {
+    const QString s = semPontuacao(texto);
+    if (s.size() == 11) return Conferencia{Documento::Cpf, cpfValido(s)};
+    if (s.size() == 14) return Conferencia{Documento::Cnpj, cnpjValido(s)};
+    return std::nullopt;
+}
+
+QString avisoDeInvalido(const QString& texto) {
+    const auto c = conferir(texto);
+    if (!c || c->valido) return {};
+    return QStringLiteral("%1 %2 inválido: confira os dígitos.")
+        .arg(c->documento == Documento::Cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ"),
+             formatar(semPontuacao(texto)));
 }
 
 }  // namespace cpfcnpj

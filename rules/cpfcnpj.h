@@ -1,6 +1,10 @@
 #pragma once
-// The layout of a CPF or a CNPJ as the boxes show and store it.
+// The layout of a CPF or a CNPJ as the boxes show and store it, and the
+// check of its two check digits: the registers, the receipt editor, the
+// clients' import and pravolin-cli all ask here.
 #include <QString>
+
+#include <optional>
 
 namespace cpfcnpj {
 
@@ -13,5 +17,31 @@ namespace cpfcnpj {
 // Plane (a surrogate pair in the QString) counts as one character and is
 // never split.
 QString formatar(const QString& texto);
+
+// The text without its ".", "-", "/" and blanks: what is checked and what
+// the import stores.
+QString semPontuacao(const QString& texto);
+
+// 11 digits whose two check digits (modulo 11, weights 10..2 and 11..2)
+// are right; a sequence of one repeated digit is never a CPF.
+bool cpfValido(const QString& digitos);
+// 14 characters: 12 digits or capital letters (the alphanumeric CNPJ), each
+// worth its code minus 48, then two check digits (modulo 11, weights 2 to 9
+// from the right, again and again); one repeated digit is never a CNPJ.
+bool cnpjValido(const QString& caracteres);
+
+enum class Documento { Cpf, Cnpj };
+struct Conferencia {
+    Documento documento;
+    bool valido;
+};
+// A box's text checked: nothing when it is not a complete number (not 11
+// or 14 characters once the punctuation is dropped: still being typed, or
+// something else), else which document it is and whether it holds.
+std::optional<Conferencia> conferir(const QString& texto);
+
+// "CPF 123.456.789-00 inválido: confira os dígitos." for a complete number
+// whose check digits are wrong; empty otherwise.
+QString avisoDeInvalido(const QString& texto);
 
 }  // namespace cpfcnpj

@@ -68,6 +68,8 @@ const char* kHelp =
     "                999.999,99.\n"
     "  cpfcnpj TEXTO escreve o CPF ou o CNPJ com a pontuação: 11 caracteres como\n"
     "                CPF, 14 como CNPJ; outros tamanhos só perdem \".\", \"-\" e \"/\".\n"
+    "                Na linha seguinte, \"válido\" (saída 0) ou \"inválido\" com o\n"
+    "                motivo: os dígitos verificadores, ou o tamanho (saída 1).\n"
     "  recibo NUMERO --folha 1|2 (--pdf ARQUIVO | --jpeg ARQUIVO | --email)\n"
     "                exporta o recibo gravado como a tela de recibos o imprime:\n"
     "                --folha 1 um recibo por folha, --folha 2 dois por folha; com\n"
@@ -182,7 +184,13 @@ int extenso(const QString& texto) {
 
 int cpfCnpj(const QString& texto) {
     out() << cpfcnpj::formatar(texto) << Qt::endl;
-    return 0;
+    const auto conferido = cpfcnpj::conferir(texto);
+    if (!conferido) {
+        out() << "inválido (um CPF tem 11 dígitos; um CNPJ, 14 caracteres)" << Qt::endl;
+        return 1;
+    }
+    out() << (conferido->valido ? "válido" : "inválido (dígitos verificadores)") << Qt::endl;
+    return conferido->valido ? 0 : 1;
 }
 
 // Options after a command: "--nome valor" pairs and "--sinal" flags (read
