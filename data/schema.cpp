@@ -33,11 +33,13 @@ const std::vector<Table>& tables() {
           {"CPF", Type::Text, 20, false, "999\\.999\\.999\\-99;0;_", "CPF"},
           {"PADRAO", Type::FixedText, 1, false, "", "Padrão"},
           {"FOTO_MARC", Type::Blob, 0, false, "", "Foto"},
-          {"CNPJ", Type::Text, 20, false, "99\\.999\\.999\\/9999\\-99;0;_", "CNPJ"},
+          // The first twelve places take letters too: the alphanumeric CNPJ.
+          {"CNPJ", Type::Text, 20, false, "aa\\.aaa\\.aaa\\/aaaa\\-99;0;_", "CNPJ"},
           {"CLASSIFICACAO", Type::Text, 30, false, "", "Física / Jurídica"}},
          "ID_CLIENTE",
          "GEN_CLIENTES_ID",
-         {"CLIENTE"}},
+         // The duplicate check of a save and of an import looks up each.
+         {"CLIENTE", "CPF", "CNPJ"}},
         {"EMITENTE",
          {{"ID_EMITENTE", Type::Integer, 0, true, "", "Id"},
           {"EMITENTE", Type::Text, 50, false, "", "Nome ou Razão Social"},

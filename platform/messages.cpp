@@ -23,6 +23,7 @@ static void showBox(QMessageBox::Icon icon, const char* name, const QString& tex
 void showErrorBox(const QString& text) { showBox(QMessageBox::Critical, "errorBox", text); }
 void showMessage(const QString& text) { showBox(QMessageBox::NoIcon, "messageBox", text); }
 void showInformation(const QString& text) { showBox(QMessageBox::Information, "informationBox", text); }
+void showWarning(const QString& text) { showBox(QMessageBox::Warning, "warningBox", text); }
 
 bool askYesNo(const QString& text) { return ask(text, QStringLiteral("Sim"), QStringLiteral("Não")); }
 

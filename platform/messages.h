@@ -14,6 +14,8 @@ void showErrorBox(const QString& text);
 void showMessage(const QString& text);
 // An information dialog: an information icon, the text, "OK".
 void showInformation(const QString& text);
+// A warning: a warning icon, the text, "OK".
+void showWarning(const QString& text);
 // A confirmation dialog with "Sim" and "Não"; true only for "Sim".
 bool askYesNo(const QString& text);
 // The same question with buttons that say what each answer does; true only

@@ -13,6 +13,7 @@
 #include "reporting/report.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
+#include "widgets/cpfcnpjbox.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbimage.h"
 #include "widgets/dblookupcombo.h"
@@ -171,6 +172,7 @@ TFRrecibo::TFRrecibo()
     DBtipo->onExit = [this] { legenda(); };
     DBemitente->onKeyUp = [this](QKeyEvent* key) { DBemitenteKeyUp(key); };
     DBcpfcnpjemitente->onExit = [this] { DBcpfcnpjemitenteExit(); };
+    warnOfInvalidCpfCnpj(DBcpfcnpjemitente);
     DBdata->onExit = [this] { DBdataExit(); };
     DBvalor->onExit = [this] { DBvalorExit(); };
     DBcliente->onKeyDown = [this](QKeyEvent*) { DBclienteKeyDown(); };

@@ -2,8 +2,11 @@
 
 #include "data/datamodule.h"
 #include "dialogs/mensagens.h"
+#include "platform/messages.h"
 #include "registers/consultacli.h"
+#include "rules/cpfcnpj.h"
 #include "widgets/buttons.h"
+#include "widgets/cpfcnpjbox.h"
 #include "widgets/dbedit.h"
 #include "widgets/dblookupcombo.h"
 #include "widgets/entermovesfocus.h"
@@ -48,7 +51,7 @@ TFRcadastro::TFRcadastro()
     DBEdit12 = campo(QStringLiteral("Estado"), "DBEdit12", QRect(430, 350, 70, 28));
     DBEdit10 = campo(QStringLiteral("Cep"), "DBEdit10", QRect(510, 350, 140, 28));
     DBEdit7 = campo(QStringLiteral("Observações"), "DBEdit7", QRect(20, 420, 750, 28));
-    for (DBEdit* upper : {DBEdit2, DBEdit8, DBEdit9, DBEdit11, DBEdit12}) upper->setCharCase(CharCase::Upper);
+    for (DBEdit* upper : {DBEdit2, DBEdit4, DBEdit8, DBEdit9, DBEdit11, DBEdit12}) upper->setCharCase(CharCase::Upper);
     DBEdit3->setCharCase(CharCase::Lower);
 
     const QList<std::pair<DBEdit*, const char*>> colunas = {
@@ -70,6 +73,8 @@ TFRcadastro::TFRcadastro()
     highlightFocus(this);
 
     DBtipo->onExit = [this] { DBtipoExit(); };
+    warnOfInvalidCpfCnpj(DBEdit14);
+    warnOfInvalidCpfCnpj(DBEdit4);
     followQuery(dm->Clientes);
 
     modoConsulta();
@@ -116,6 +121,43 @@ void TFRcadastro::DBtipoExit() {
     focusBox(pessoa ? DBEdit14 : DBEdit4);
 }
 
+QString TFRcadastro::perguntaDeDuplicado() {
+    db::Query* clientes = Datamodule1->Clientes;
+    const QVariant id = clientes->fieldByName(QStringLiteral("ID_CLIENTE")).value();
+    db::Query busca;
+    busca.setDatabase(Datamodule1->Base);
+    busca.setTransaction(Datamodule1->Tra);
+    // Each test reads through its column's index. A number is looked up bare,
+    // as the box stores it, and laid out, as older rows may hold it.
+    auto outro = [&](const QString& coluna, const QString& valor) -> QString {
+        if (valor.isEmpty()) return {};
+        busca.close();
+        busca.setSql({QStringLiteral("SELECT FIRST 1 ID_CLIENTE, CLIENTE FROM CLIENTES WHERE %1 IN (:A, :B)"
+                                     " AND ID_CLIENTE IS DISTINCT FROM :ID")
+                          .arg(coluna)});
+        const QString bruto = coluna == QLatin1String("CLIENTE") ? valor : cpfcnpj::semPontuacao(valor);
+        busca.setParam(QStringLiteral("A"), bruto);
+        busca.setParam(QStringLiteral("B"), coluna == QLatin1String("CLIENTE") ? bruto : cpfcnpj::formatar(bruto));
+        busca.setParam(QStringLiteral("ID"), id);
+        busca.open();
+        if (busca.isEmpty()) return {};
+        return QStringLiteral("%1 (nº %2)")
+            .arg(busca.fieldByName(QStringLiteral("CLIENTE")).asString())
+            .arg(busca.fieldByName(QStringLiteral("ID_CLIENTE")).asInteger());
+    };
+    const struct {
+        const char* coluna;
+        const char* como;
+    } testes[] = {{"CPF", "este CPF"}, {"CNPJ", "este CNPJ"}, {"CLIENTE", "este nome"}};
+    for (const auto& t : testes) {
+        const QString coluna = QLatin1String(t.coluna);
+        const QString cadastrado = outro(coluna, clientes->fieldByName(coluna).asString().trimmed());
+        if (!cadastrado.isEmpty())
+            return QStringLiteral("Já existe um cadastro com %1: %2. Gravar assim mesmo?").arg(QLatin1String(t.como), cadastrado);
+    }
+    return {};
+}
+
 void TFRcadastro::BTsalvarClick() {
     if (DBEdit2->text().isEmpty()) {
         FRmensagem5->showModal();
@@ -124,6 +166,10 @@ void TFRcadastro::BTsalvarClick() {
     }
     db::Query* clientes = Datamodule1->Clientes;
     clientes->edit();
+    // What the boxes show goes into the row first: the duplicate check reads it.
+    emit clientes->updateRecord();
+    const QString pergunta = perguntaDeDuplicado();
+    if (!pergunta.isEmpty() && !platform::askYesNo(pergunta)) return;
     clientes->post();
     clientes->applyUpdates();
     Datamodule1->Tra->commitRetaining();

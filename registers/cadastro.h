@@ -37,6 +37,10 @@ public:
     void BTexcluirClick() override;
     void BTconsultarClick() override;
     void DBtipoExit();
+    // The question asked before saving a client whose CPF, CNPJ or name
+    // another client already has ("Já existe um cadastro com este CPF: …
+    // Gravar assim mesmo?"); empty when none has.
+    QString perguntaDeDuplicado();
 
     // The one classification the program knows: a natural person, who has a
     // CPF; every other classification is a company, which has a CNPJ.

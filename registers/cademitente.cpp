@@ -8,6 +8,7 @@
 #include "registers/imagem.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
+#include "widgets/cpfcnpjbox.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbimage.h"
 #include "widgets/entermovesfocus.h"
@@ -101,6 +102,7 @@ TFRcademitente::TFRcademitente()
     }
     onClick(FlatSpeedButton1, this, [this] { FlatSpeedButton1Click(); });
     DBEdit3->onExit = [this] { DBEdit3Exit(); };
+    warnOfInvalidCpfCnpj(DBEdit3);
     followQuery(dm->Emitente);
 
     modoConsulta();

@@ -82,7 +82,7 @@ void exemplos(const QString& db) {
                        {{"ID_EMITENTE", 1}, {"EMITENTE", QStringLiteral("PADARIA BOM PÃO")},
                         {"CPFCNPJ", QStringLiteral("12.345.678/0001-95")}, {"CIDADE", QStringLiteral("São Paulo")},
                         {"FOTO_MARC", logomarca()}});
-    const QStringList clientes = {"ANA PAULA DE SOUZA|FÍSICA|12345678909|", "CONSTRUTORA HORIZONTE LTDA|JURÍDICA||98765432000110",
+    const QStringList clientes = {"ANA PAULA DE SOUZA|FÍSICA|12345678909|", "CONSTRUTORA HORIZONTE LTDA|JURÍDICA||11222333000181",
                                   "JOÃO CARLOS PEREIRA|FÍSICA|11144477735|", "MERCADO SÃO JORGE LTDA|JURÍDICA||11222333000181"};
     int id = 0;
     for (const QString& c : clientes) {

@@ -188,7 +188,32 @@ private slots:
         typeText(QStringLiteral("31022026"));
         pressKey(Qt::Key_Tab);
         QTRY_COMPARE(errors.texts().size(), 1);
+        FRrecibo->activateWindow();  // back from the message box
+        QVERIFY(QTest::qWaitForWindowActive(FRrecibo));
         QTRY_COMPARE(QApplication::focusWidget(), FRrecibo->DBdata);
+        clicar(FRrecibo->BTcancelar);
+    }
+
+    // The other party's CPF/CNPJ with wrong check digits: laid out, a warning,
+    // the focus back; leaving again with the same number goes on.
+    void aWrongCheckDigitWarnsOnce() {
+        mostrar();
+        clicar(FRrecibo->BTalterar);
+        FRrecibo->DBcpfcnpjemitente->setFocus();
+        FRrecibo->DBcpfcnpjemitente->selectAll();
+        typeText(QStringLiteral("12345678900"));
+        QStringList textos;
+        testenv::ModalScript script([&](QWidget* modal) { textos << testenv::clickMessageButton(modal, "OK"); });
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(textos, QStringList{"CPF 123.456.789-00 inválido: confira os dígitos."});
+        FRrecibo->activateWindow();  // back from the message box
+        QVERIFY(QTest::qWaitForWindowActive(FRrecibo));
+        QTRY_COMPARE(QApplication::focusWidget(), FRrecibo->DBcpfcnpjemitente);
+        QCOMPARE(FRrecibo->DBcpfcnpjemitente->text(), QStringLiteral("123.456.789-00"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), FRrecibo->DBreferente);
+        QTest::qWait(50);
+        QCOMPARE(textos.size(), 1);
         clicar(FRrecibo->BTcancelar);
     }
 

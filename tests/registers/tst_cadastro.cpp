@@ -15,6 +15,8 @@
 #include "widgets/headerbar.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPalette>
 
 #include <cmath>
@@ -218,7 +220,7 @@ private slots:
 
     // Leaving the list switches the tax-number boxes by the classification.
     void theClassificationOpensOneTaxBox() {
-        inserirCliente(QStringLiteral("ACME LTDA"), QStringLiteral("JURÍDICA"), QStringLiteral("11122233344"),
+        inserirCliente(QStringLiteral("ACME LTDA"), QStringLiteral("JURÍDICA"), QStringLiteral("52998224725"),
                        QStringLiteral("12345678000195"));
         mostrar();
         clickShown(FRcadastro->BTalterar);
@@ -229,7 +231,7 @@ private slots:
         escolher(QStringLiteral("FÍSICA"));
         pressKey(Qt::Key_Tab);
         QCOMPARE(campo("CNPJ"), QString());
-        QCOMPARE(campo("CPF"), QStringLiteral("11122233344"));
+        QCOMPARE(campo("CPF"), QStringLiteral("52998224725"));
         QVERIFY(FRcadastro->DBEdit14->isEnabled() && !FRcadastro->DBEdit4->isEnabled());
         QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit14);
 
@@ -238,14 +240,144 @@ private slots:
         QCOMPARE(campo("CPF"), QString());
         QVERIFY(!FRcadastro->DBEdit14->isEnabled() && FRcadastro->DBEdit4->isEnabled());
         QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit4);
-        typeText(QStringLiteral("98765432000110"));
+        typeText(QStringLiteral("11222333000181"));
 
         testenv::ModalScript script(testenv::answerYes);
         clickShown(FRcadastro->BTsalvar);
         QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
         emModoConsulta();
         QCOMPARE(testenv::queryValue(db(), "SELECT COALESCE(CPF, '<nulo>') || '|' || CNPJ || '|' || CLASSIFICACAO FROM CLIENTES"),
-                 QStringLiteral("<nulo>|98765432000110|JURÍDICA"));
+                 QStringLiteral("<nulo>|11222333000181|JURÍDICA"));
+    }
+
+    // A complete CPF or CNPJ with wrong check digits: a warning on leaving
+    // the box, the focus back there; leaving again with the same number goes
+    // on, and the number is saved as typed. A right one says nothing.
+    void aWrongCheckDigitWarnsOnce_data() {
+        QTest::addColumn<QString>("classificacao");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("CPF") << "FÍSICA" << "12345678900" << "CPF 123.456.789-00 inválido: confira os dígitos."
+                             << "12345678900";
+        QTest::newRow("CNPJ") << "JURÍDICA" << "11222333000180" << "CNPJ 11.222.333/0001-80 inválido: confira os dígitos."
+                              << "11222333000180";
+        QTest::newRow("CNPJ alfanumérico") << "JURÍDICA" << "12abc34501de36"
+                                           << "CNPJ 12.ABC.345/01DE-36 inválido: confira os dígitos." << "12ABC34501DE36";
+        QTest::newRow("CPF certo") << "FÍSICA" << "12345678909" << "" << "12345678909";
+        QTest::newRow("CNPJ alfanumérico certo") << "JURÍDICA" << "12ABC34501DE35" << "" << "12ABC34501DE35";
+    }
+    void aWrongCheckDigitWarnsOnce() {
+        QFETCH(QString, classificacao);
+        QFETCH(QString, digitado);
+        QFETCH(QString, aviso);
+        QFETCH(QString, gravado);
+        mostrar();
+        clickShown(FRcadastro->BTnovo);
+        typeText(QStringLiteral("ACME"));
+        escolher(classificacao);
+        pressKey(Qt::Key_Return);
+        widgets::DBEdit* caixa = classificacao == QStringLiteral("FÍSICA") ? FRcadastro->DBEdit14 : FRcadastro->DBEdit4;
+        QCOMPARE(QApplication::focusWidget(), caixa);
+        typeText(digitado);
+        {
+            QStringList textos;
+            testenv::ModalScript script([&](QWidget* modal) { textos << testenv::clickMessageButton(modal, "OK"); });
+            pressKey(Qt::Key_Return);
+            QTRY_COMPARE(textos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
+            FRcadastro->activateWindow();  // back from the message box
+            QVERIFY(QTest::qWaitForWindowActive(FRcadastro));
+            QTRY_COMPARE(QApplication::focusWidget(), aviso.isEmpty() ? FRcadastro->DBEdit3 : caixa);
+            // The same number left again: no second warning, on to the e-mail.
+            if (!aviso.isEmpty()) {
+                pressKey(Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), FRcadastro->DBEdit3);
+                QTest::qWait(50);
+                QCOMPARE(textos, QStringList{aviso});
+            }
+        }
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        QCOMPARE(testenv::queryValue(db(), QStringLiteral("SELECT COALESCE(CPF, '') || COALESCE(CNPJ, '') FROM CLIENTES")), gravado);
+    }
+
+    // Saving a client whose CPF, CNPJ or name another client has asks first,
+    // "Não" by default: "Não" keeps the row being edited, "Sim" saves it. An
+    // older row may hold its number laid out; the client's own row does not count.
+    void aDuplicateAsksFirst_data() {
+        QTest::addColumn<QString>("classificacao");
+        QTest::addColumn<QString>("cpfGuardado");
+        QTest::addColumn<QString>("cnpjGuardado");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("pergunta");
+        QTest::newRow("CPF") << "FÍSICA" << "12345678909" << "" << "MARIA S" << "12345678909"
+                             << "Já existe um cadastro com este CPF: MARIA DA SILVA (nº 1). Gravar assim mesmo?";
+        QTest::newRow("CPF com pontuação") << "FÍSICA" << "123.456.789-09" << "" << "MARIA S" << "12345678909"
+                                           << "Já existe um cadastro com este CPF: MARIA DA SILVA (nº 1). Gravar assim mesmo?";
+        QTest::newRow("CNPJ") << "JURÍDICA" << "" << "11444777000161" << "ACME" << "11444777000161"
+                              << "Já existe um cadastro com este CNPJ: MARIA DA SILVA (nº 1). Gravar assim mesmo?";
+        QTest::newRow("nome") << "FÍSICA" << "52998224725" << "" << "MARIA DA SILVA" << "12345678909"
+                              << "Já existe um cadastro com este nome: MARIA DA SILVA (nº 1). Gravar assim mesmo?";
+        QTest::newRow("outro") << "FÍSICA" << "52998224725" << "" << "MARIA S" << "12345678909" << "";
+    }
+    void aDuplicateAsksFirst() {
+        QFETCH(QString, classificacao);
+        QFETCH(QString, cpfGuardado);
+        QFETCH(QString, cnpjGuardado);
+        QFETCH(QString, nome);
+        QFETCH(QString, digitado);
+        QFETCH(QString, pergunta);
+        inserirCliente(QStringLiteral("MARIA DA SILVA"), QStringLiteral("FÍSICA"), cpfGuardado, cnpjGuardado);
+        mostrar();
+        clickShown(FRcadastro->BTnovo);
+        typeText(nome);
+        escolher(classificacao);
+        pressKey(Qt::Key_Return);
+        typeText(digitado);
+        QStringList vistos;
+        if (!pergunta.isEmpty()) {
+            testenv::ModalScript script([&](QWidget* modal) {
+                QCOMPARE(qobject_cast<QMessageBox*>(modal)->defaultButton()->text(), QStringLiteral("Não"));
+                vistos << testenv::clickMessageButton(modal, "Não");
+            });
+            clickShown(FRcadastro->BTsalvar);
+            QTRY_COMPARE(vistos, QStringList{pergunta});
+            QCOMPARE(clientes()->state(), db::Query::State::Insert);
+            QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("1"));
+        }
+        vistos.clear();
+        testenv::ModalScript script([&](QWidget* modal) {
+            if (qobject_cast<QMessageBox*>(modal)) vistos << testenv::clickMessageButton(modal, "Sim");
+            else testenv::answerYes(modal);
+        });
+        clickShown(FRcadastro->BTsalvar);
+        QCOMPARE(vistos, pergunta.isEmpty() ? QStringList() : QStringList{pergunta});
+        emModoConsulta();
+        QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("2"));
+
+        // Saving the same client again: only the other one counts.
+        vistos.clear();
+        clickShown(FRcadastro->BTalterar);
+        clickShown(FRcadastro->BTsalvar);
+        QCOMPARE(vistos, pergunta.isEmpty() ? QStringList() : QStringList{pergunta});
+    }
+
+    // The alphanumeric CNPJ goes through the box: letters taken and made
+    // capitals, laid out as a CNPJ, stored bare.
+    void anAlphanumericCnpjIsTyped() {
+        mostrar();
+        clickShown(FRcadastro->BTnovo);
+        typeText(QStringLiteral("ACME"));
+        escolher(QStringLiteral("JURÍDICA"));
+        pressKey(Qt::Key_Return);
+        typeText(QStringLiteral("12abc34501de35"));
+        QCOMPARE(FRcadastro->DBEdit4->displayText(), QStringLiteral("12.ABC.345/01DE-35"));
+        testenv::ModalScript script(testenv::answerYes);
+        clickShown(FRcadastro->BTsalvar);
+        QCOMPARE(script.seen(), QStringList{"FRmensagem1"});
+        QCOMPARE(testenv::queryValue(db(), "SELECT CNPJ FROM CLIENTES"), QStringLiteral("12ABC34501DE35"));
     }
 
     // The mouse's road through the list ends where the keyboard's does: the

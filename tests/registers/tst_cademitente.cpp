@@ -288,6 +288,37 @@ private slots:
         QCOMPARE(testenv::queryValue(db(), "SELECT CPFCNPJ FROM EMITENTE"), QStringLiteral("12345678909"));
     }
 
+    // Wrong check digits: a warning on leaving the box and the focus back
+    // there; leaving again with the same number goes on, and it is saved.
+    void aWrongCheckDigitWarnsOnce() {
+        mostrar();
+        clickShown(FRcademitente->BTnovo);
+        FRcademitente->DBEdit3->setFocus();
+        typeText(QStringLiteral("11222333000180"));
+        QStringList textos;
+        testenv::ModalScript script([&](QWidget* modal) {
+            if (qobject_cast<QMessageBox*>(modal)) {
+                textos << testenv::clickMessageButton(modal, "OK");
+            } else {
+                textos << modal->objectName();
+                testenv::answerYes(modal);
+            }
+        });
+        pressKey(Qt::Key_Tab);
+        QTRY_COMPARE(textos, QStringList{"CNPJ 11.222.333/0001-80 inválido: confira os dígitos."});
+        FRcademitente->activateWindow();  // back from the message box
+        QVERIFY(QTest::qWaitForWindowActive(FRcademitente));
+        QTRY_COMPARE(QApplication::focusWidget(), FRcademitente->DBEdit3);
+        pressKey(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != FRcademitente->DBEdit3);
+        QTest::qWait(50);
+        QCOMPARE(textos.size(), 1);
+        clickShown(FRcademitente->BTsalvar);
+        QTRY_COMPARE(textos.size(), 2);
+        QCOMPARE(textos[1], QStringLiteral("FRmensagem9"));
+        QCOMPARE(testenv::queryValue(db(), "SELECT CPFCNPJ FROM EMITENTE"), QStringLiteral("11.222.333/0001-80"));
+    }
+
     // No column is required: an issuer without a name is saved too; cancel drops a change.
     void saveAndCancel() {
         mostrar();

@@ -14,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
@@ -183,6 +185,25 @@ inline void chooseWithMouse(QComboBox* list, const QString& line) {
     QTest::mouseMove(view->viewport(), at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTRY_VERIFY2(!view->isVisible(), "the list did not close");
+}
+
+// Clicks the button of that caption of a message box (a warning, a
+// question) and answers the box's text; closes any other window and answers
+// its object name.
+inline QString clickMessageButton(QWidget* modal, const char* caption) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) {
+        modal->close();
+        return modal->objectName();
+    }
+    const QString text = box->text();
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == QString::fromUtf8(caption)) {
+            b->click();
+            return text;
+        }
+    box->close();
+    return text + QStringLiteral(" (no button ") + QString::fromUtf8(caption) + QLatin1Char(')');
 }
 
 // Answers a notice with "OK" and a delete question with "Sim"; closes any other window.
