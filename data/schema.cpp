@@ -37,7 +37,7 @@ const std::vector<Table>& tables() {
           {"CLASSIFICACAO", Type::Text, 30, false, "", "Física / Jurídica"}},
          "ID_CLIENTE",
          "GEN_CLIENTES_ID",
-         {"CLIENTE"}},
+         {"CLIENTE", "CPF", "CNPJ"}},
         {"EMITENTE",
          {{"ID_EMITENTE", Type::Integer, 0, true, "", "Id"},
           {"EMITENTE", Type::Text, 50, false, "", "Nome ou Razão Social"},
