@@ -116,7 +116,7 @@ QVariant ModeloDaImportacao::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole: return QColor(Qt::black);
     case Qt::DecorationRole: return index.column() == kSituacao ? QVariant(sinal(l->situacao)) : QVariant();
     case Qt::FontRole:
-        if (index.column() == kSituacao && l->situacao == Situacao::Erro) return uiFont(QStringLiteral("Segoe UI"), 14, true);
+        if (index.column() == kSituacao && l->situacao == Situacao::Erro) return uiFont(QStringLiteral("Segoe UI"), 13, true);
         return {};
     case Qt::TextAlignmentRole:
         return index.column() == kLinha ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -182,7 +182,7 @@ TFRimportar::TFRimportar() : Form(QStringLiteral("FRimportar"), QRect(12, 30, 10
     TBlinhas = new QTableView(this);
     TBlinhas->setObjectName(QStringLiteral("TBlinhas"));
     TBlinhas->setGeometry(16, 122, 968, 414);
-    TBlinhas->setFont(uiFont(QStringLiteral("Segoe UI"), 14));
+    TBlinhas->setFont(uiFont(QStringLiteral("Segoe UI"), 13));
     TBlinhas->setModel(modelo);
     TBlinhas->setSelectionBehavior(QAbstractItemView::SelectRows);
     TBlinhas->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -196,9 +196,13 @@ TFRimportar::TFRimportar() : Form(QStringLiteral("FRimportar"), QRect(12, 30, 10
     // does not show.
     TBlinhas->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     TBlinhas->verticalHeader()->setDefaultSectionSize(24);
+    TBlinhas->horizontalHeader()->setMinimumSectionSize(30);
+    TBlinhas->horizontalHeader()->setDefaultSectionSize(36);  // UF's, stretched to the end
     TBlinhas->horizontalHeader()->setStretchLastSection(true);
     TBlinhas->horizontalHeader()->setHighlightSections(false);
-    const int larguras[] = {52, 132, 200, 200, 140, 170, 110, 120};
+    // The nine columns side by side in the window's width; a longer text is
+    // cut short and shown whole in its hint.
+    const int larguras[] = {44, 118, 144, 160, 130, 128, 108, 84};
     for (int i = 0; i < int(std::size(larguras)); ++i) TBlinhas->setColumnWidth(i, larguras[i]);
 
     BTrelatorio = botao(this, "BTrelatorio", QStringLiteral("Salvar relatório"), QRect(16, 548, 170, 40), QColor(67, 78, 84));
@@ -302,6 +306,11 @@ void TFRimportar::BTrelatorioClick() {
                                    .arg(QDir::toNativeSeparators(destino)));
         return;
     }
-    importacao::salvarRelatorio(leitura_, destino);
+    try {
+        importacao::salvarRelatorio(leitura_, destino);
+    } catch (const importacao::NaoGravado& e) {
+        platform::showErrorBox(e.texto());
+        return;
+    }
     platform::showInformation(QStringLiteral("Relatório gravado em %1.").arg(QDir::toNativeSeparators(destino)));
 }

@@ -86,11 +86,11 @@ void draw(QPainter& p, const QString& name) {
         p.drawLine(QPointF(24, 22), QPointF(24, 73));
         p.setPen(QPen(kOrange, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({QPointF(62, 30), QPointF(80, 30), QPointF(80, 42)}));
+        p.drawPolyline(QPolygonF({QPointF(62, 26), QPointF(80, 26), QPointF(80, 34)}));
         p.setPen(Qt::NoPen);
         p.setBrush(kOrange);
-        p.drawPolygon(QPolygonF({QPointF(69, 40), QPointF(91, 40), QPointF(80, 53)}));
-        person(p, QPointF(74, 76), 40, QColor(0, 128, 255));
+        p.drawPolygon(QPolygonF({QPointF(69, 32), QPointF(91, 32), QPointF(80, 45)}));
+        person(p, QPointF(76, 72), 46, QColor(0, 128, 255));
     } else if (name == "emitente") {
         p.setPen(QPen(kInk, 2));
         p.setBrush(QColor(230, 230, 230));

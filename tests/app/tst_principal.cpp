@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(script.seen().value(1), escolhe ? QStringLiteral("FRimportar") : QString());
         QCOMPARE(modal, escolhe);
         QCOMPARE(mainBeneath, escolhe);
-        QCOMPARE(resumo, escolhe ? QStringLiteral("1 novo") : QString());
+        QCOMPARE(resumo, escolhe ? QStringLiteral("1 novo, 0 já cadastrados, 0 com erro") : QString());
         QCOMPARE(errors.texts(), QStringList());
         QCOMPARE(testenv::queryValue(sandbox->databasePath(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("0"));
         QVERIFY(FRprincipal->isVisible());

@@ -166,13 +166,13 @@ void roteiro() {
         FRcademitente->showModal();
         naJanela(FRcadastro, QStringLiteral("cadastro"), [] { QTest::mouseClick(FRcadastro->BTalterar, Qt::LeftButton); });
         // The CADASTROS panel beside the menu strip.
-        fotografar(QStringLiteral("cadastros"), QRect(FRprincipal->mapToGlobal(QPoint(0, 50)), QSize(985, 310)));
+        fotografar(QStringLiteral("cadastros"), QRect(FRprincipal->mapToGlobal(QPoint(0, 55)), QSize(985, 305)));
         QTimer::singleShot(600, [] {
             QTimer::singleShot(400, [] {
                 fotografar(QStringLiteral("importar"), FRimportar->frameGeometry());
                 FRimportar->close();
             });
-            FRimportar->TBlinhas->selectRow(2);
+            FRimportar->TBlinhas->clearSelection();
         });
         FRimportar->abrir(planilhaDeClientes());
         FRprincipal->MenuLivrocaixaClick();

@@ -169,24 +169,14 @@ private slots:
         QCOMPARE(v.linhas.size(), 6);
         const QStringList esperadas = {
             "2 | novo |  | JOÃO PEREIRA | 111.444.777-35 | joao@exemplo.com.br | (11) 98888-7777 | SÃO PAULO | SP",
-            "3 | já cadastrado | %1 | MARIA DA SILVA | 529.982.247-25 |  |  |  | ",
-            "4 | com erro | %2 |  | 123.456.789-09 | semnome@exemplo.com.br |  |  | ",
-            "5 | com erro | %3 | CARLOS SOUZA | 123.456.789-00 | carlos@exemplo.com.br |  | CAMPINAS | SP",
-            "6 | já cadastrado | %4 | MERCADO BOM PREÇO LTDA | 11.222.333/0001-81 |  | (11) 3333-4444 | SÃO PAULO | SP",
+            "3 | já cadastrado | já cadastrado: MARIA DA SILVA (nº 1) | MARIA DA SILVA | 529.982.247-25 |  |  |  | ",
+            "4 | com erro | sem nome |  | 123.456.789-09 | semnome@exemplo.com.br |  |  | ",
+            "5 | com erro | CPF inválido (123.456.789-00) | CARLOS SOUZA | 123.456.789-00 | carlos@exemplo.com.br |  | CAMPINAS | SP",
+            "6 | já cadastrado | já cadastrado: MERCADO BOM PREÇO LTDA (nº 2) | MERCADO BOM PREÇO LTDA | 11.222.333/0001-81 |  | "
+            "(11) 3333-4444 | SÃO PAULO | SP",
             "7 | novo |  | ANA LIMA |  | ana@exemplo.com.br | (19) 97777-1111 | CAMPINAS | SP",
         };
-        // The reasons are the engine's: each names what is wrong.
-        for (int i = 0; i < esperadas.size(); ++i) {
-            const QStringList vista = v.linhas[i].split(QStringLiteral(" | "));
-            QStringList esperada = esperadas[i].split(QStringLiteral(" | "));
-            esperada[ModeloDaImportacao::kMotivo] = vista.value(ModeloDaImportacao::kMotivo);
-            QCOMPARE(vista, esperada);
-        }
-        auto motivo = [&](int i) { return v.linhas[i].split(QStringLiteral(" | ")).value(ModeloDaImportacao::kMotivo); };
-        QVERIFY2(motivo(1).contains(QStringLiteral("CPF")), qPrintable(motivo(1)));
-        QVERIFY2(motivo(2).contains(QStringLiteral("nome"), Qt::CaseInsensitive), qPrintable(motivo(2)));
-        QVERIFY2(motivo(3).contains(QStringLiteral("CPF")), qPrintable(motivo(3)));
-        QVERIFY2(motivo(4).contains(QStringLiteral("CNPJ")), qPrintable(motivo(4)));
+        QCOMPARE(v.linhas, esperadas);
         // Coloured by situation, and marked by more than the colour.
         QCOMPARE(v.fundos, (QList<QColor>{kFundoNovo, kFundoJa, kFundoErro, kFundoErro, kFundoJa, kFundoNovo}));
         QVERIFY(kFundoNovo != kFundoJa && kFundoJa != kFundoErro && kFundoNovo != kFundoErro);
@@ -234,7 +224,7 @@ private slots:
             v = ver();
             QTest::mouseClick(FRimportar->BTimportar, Qt::LeftButton);
         }, &outras);
-        QCOMPARE(v.resumo, QStringLiteral("4 já cadastrados, 2 com erro"));
+        QCOMPARE(v.resumo, QStringLiteral("0 novos, 4 já cadastrados, 2 com erro"));
         QVERIFY(!v.importarHabilitado);
         QCOMPARE(outras, QStringList());
         QCOMPARE(todos(), 5);
@@ -271,7 +261,11 @@ private slots:
         QString titulo;
         QStringList filtros;
         QStringList outras;
-        abrir(caminho, [&] { QTest::mouseClick(FRimportar->BTrelatorio, Qt::LeftButton); }, &outras, [&](QWidget* modal) {
+        Vista v;
+        abrir(caminho, [&] {
+            v = ver();
+            QTest::mouseClick(FRimportar->BTrelatorio, Qt::LeftButton);
+        }, &outras, [&](QWidget* modal) {
             if (auto* dialogo = qobject_cast<QFileDialog*>(modal)) {
                 titulo = dialogo->windowTitle();
                 filtros = dialogo->nameFilters();
@@ -285,10 +279,16 @@ private slots:
         QCOMPARE(outras.value(1), QStringLiteral("informationBox: Relatório gravado em %1.csv.").arg(destino));
         QFile f(destino + QStringLiteral(".csv"));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList linhas = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
-        QCOMPARE(linhas.size(), 7);  // the titles and the six lines
-        QVERIFY2(linhas[1].contains(QStringLiteral("novo")) && linhas[1].contains(QStringLiteral("JOÃO PEREIRA")), qPrintable(linhas[1]));
-        QVERIFY2(linhas[4].contains(QStringLiteral("com erro")) && linhas[4].contains(QStringLiteral("CARLOS SOUZA")), qPrintable(linhas[4]));
+        QStringList linhas = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
+        QCOMPARE(linhas.takeLast(), QString());
+        // The titles, then each line of the list with its number, its
+        // situation and its reason, in the list's order.
+        QVERIFY2(linhas.value(0).startsWith(QStringLiteral("Linha;Situação;Motivo;Nome;")), qPrintable(linhas.value(0)));
+        QCOMPARE(linhas.size(), v.linhas.size() + 1);
+        for (int i = 0; i < v.linhas.size(); ++i) {
+            const QStringList vista = v.linhas[i].split(QStringLiteral(" | "));
+            QCOMPARE(linhas[i + 1].section(QLatin1Char(';'), 0, 3), QStringList(vista.mid(0, 4)).join(QLatin1Char(';')));
+        }
     }
 
     // A file that is neither a spreadsheet's CSV nor a vCard is said in the
@@ -340,10 +340,10 @@ private slots:
             QTest::mouseClick(FRimportar->BTimportar, Qt::LeftButton);
         });
         QCOMPARE(v.arquivo, QStringLiteral("Arquivo: contatos.vcf (vCard)"));
-        QCOMPARE(v.resumo, QStringLiteral("1 novo, 1 já cadastrado"));
+        QCOMPARE(v.resumo, QStringLiteral("1 novo, 1 já cadastrado, 0 com erro"));
         QVERIFY(!v.ignoradasVisivel);
         QCOMPARE(v.linhas.value(0), QStringLiteral("1 | novo |  | BEATRIZ NOGUEIRA |  | bia@exemplo.com.br | +55 21 99999-0000 | NITERÓI | RJ"));
-        QVERIFY2(v.linhas.value(1).startsWith(QStringLiteral("9 | já cadastrado | ")), qPrintable(v.linhas.value(1)));
+        QCOMPARE(v.linhas.value(1), QStringLiteral("9 | já cadastrado | já cadastrado: PEDRO ALVES (nº 3) | PEDRO ALVES |  |  | (11) 5555-1234 |  | "));
         QCOMPARE(importados, 1);
         QCOMPARE(clientes(QStringLiteral("BEATRIZ NOGUEIRA")), 1);
         QCOMPARE(clientes(QStringLiteral("PEDRO ALVES")), 1);
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(filtros, QStringList({"Planilhas e contatos (*.csv *.vcf)", "Todos os arquivos (*)"}));
         QCOMPARE(script.seen().size(), escolhe ? 2 : 1);
         QCOMPARE(script.seen().value(1), escolhe ? QStringLiteral("FRimportar") : QString());
-        QCOMPARE(resumo, escolhe ? QStringLiteral("4 já cadastrados, 2 com erro") : QString());
+        QCOMPARE(resumo, escolhe ? QStringLiteral("0 novos, 4 já cadastrados, 2 com erro") : QString());
     }
 
 private:
