@@ -244,14 +244,19 @@ int TFRimportar::abrir(const QString& caminho) {
         platform::showErrorBox(ilegivel);
         return 0;
     }
-    caminho_ = arquivo;
-    leitura_ = std::move(lida);
-    mostrar();
+    return mostrar(arquivo, std::move(lida));
+}
+
+int TFRimportar::mostrar(const QString& caminho, importacao::Leitura leitura) {
+    importados_ = 0;
+    caminho_ = caminho;
+    leitura_ = std::move(leitura);
+    preencher();
     showModal();
     return importados_;
 }
 
-void TFRimportar::mostrar() {
+void TFRimportar::preencher() {
     const QFileInfo info(caminho_);
     Larquivo->setText(QStringLiteral("Arquivo: %1 (%2)").arg(info.fileName(), leitura_.formato));
     Larquivo->setToolTip(QDir::toNativeSeparators(info.absoluteFilePath()));

@@ -59,6 +59,9 @@ public:
     // choice, or a file that cannot be read (its reason is shown), shows no
     // preview. Answers how many clients were imported.
     int abrir(const QString& caminho = {});
+    // Shows the preview of a file already read and classified, modally;
+    // answers how many clients were imported.
+    int mostrar(const QString& caminho, importacao::Leitura leitura);
 
     void BTimportarClick();
     void BTrelatorioClick();
@@ -72,7 +75,7 @@ protected:
     void FormClose() override;
 
 private:
-    void mostrar();
+    void preencher();
 
     QString caminho_;
     importacao::Leitura leitura_;

@@ -11,6 +11,7 @@
 #include "registers/importar.h"
 #include "widgets/buttons.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -159,7 +160,13 @@ private slots:
         const QString caminho = arquivo(QStringLiteral("clientes.csv"), kPlanilha);
         Vista v;
         QStringList outras;
-        abrir(caminho, [&] { v = ver(); }, &outras);
+        bool fechadaPeloEsc = false;
+        abrir(caminho, [&] {
+            v = ver();
+            testenv::pressKey(Qt::Key_Escape);
+            fechadaPeloEsc = !FRimportar->isVisible();
+        }, &outras);
+        QVERIFY(fechadaPeloEsc);
         QCOMPARE(outras, QStringList());
         QCOMPARE(v.arquivo, QStringLiteral("Arquivo: clientes.csv (CSV)"));
         QCOMPARE(v.resumo, QStringLiteral("2 novos, 2 já cadastrados, 2 com erro"));
@@ -289,6 +296,24 @@ private slots:
             const QStringList vista = v.linhas[i].split(QStringLiteral(" | "));
             QCOMPARE(linhas[i + 1].section(QLatin1Char(';'), 0, 3), QStringList(vista.mid(0, 4)).join(QLatin1Char(';')));
         }
+    }
+
+    // The report is never written over the file being imported.
+    void theReportNeverReplacesTheFile() {
+        const QString caminho = arquivo(QStringLiteral("original.csv"), kPlanilha);
+        testenv::ErrorBoxCatcher erros;
+        QStringList outras;
+        abrir(caminho, [&] { QTest::mouseClick(FRimportar->BTrelatorio, Qt::LeftButton); }, &outras, [&](QWidget* modal) {
+            if (auto* dialogo = qobject_cast<QFileDialog*>(modal)) QVERIFY(testenv::chooseFile(dialogo, caminho));
+            else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Yes))
+                box->button(QMessageBox::Yes)->click();  // the dialog's "replace it?": yes
+            else modal->close();
+        });
+        QCOMPARE(erros.texts(), QStringList(QStringLiteral("O relatório não foi gravado: %1 é o próprio arquivo que está sendo importado. "
+                                                           "Escolha outro nome para o relatório.").arg(caminho)));
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), kPlanilha);
     }
 
     // A file that is neither a spreadsheet's CSV nor a vCard is said in the
