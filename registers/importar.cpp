@@ -219,7 +219,6 @@ TFRimportar::TFRimportar() : Form(QStringLiteral("FRimportar"), QRect(12, 30, 10
 }
 
 int TFRimportar::abrir(const QString& caminho) {
-    importados_ = 0;
     QString arquivo = caminho;
     if (arquivo.isEmpty()) {
         arquivo = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Escolher o arquivo de clientes"),
@@ -286,8 +285,8 @@ void TFRimportar::BTimportarClick() {
     try {
         gravados = importacao::importar(Datamodule1->Base, leitura_);
     } catch (const std::exception& e) {
-        platform::showErrorBox(QStringLiteral("Nenhum cliente foi importado: o banco de dados recusou a gravação e nada foi gravado. "
-                                              "Confira o motivo abaixo, corrija-o e clique em Importar de novo.\n\n%1")
+        platform::showErrorBox(QStringLiteral("Nenhum cliente foi importado: o banco de dados recusou a gravação. Confira o motivo "
+                                              "abaixo, corrija-o e clique em Importar de novo.\n\n%1")
                                    .arg(db::userMessage(e)));
         return;
     }
@@ -305,7 +304,9 @@ void TFRimportar::BTrelatorioClick() {
                                                    QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)"));
     if (destino.isEmpty()) return;
     if (QFileInfo(destino).suffix().isEmpty()) destino += QStringLiteral(".csv");
-    if (QFileInfo(destino).absoluteFilePath() == origem.absoluteFilePath()) {
+    // The same file under another name (a link to it) is the same file.
+    const QString alvo = QFileInfo(destino).canonicalFilePath();
+    if (!alvo.isEmpty() && alvo == origem.canonicalFilePath()) {
         platform::showErrorBox(QStringLiteral("O relatório não foi gravado: %1 é o próprio arquivo que está sendo importado. "
                                               "Escolha outro nome para o relatório.")
                                    .arg(QDir::toNativeSeparators(destino)));

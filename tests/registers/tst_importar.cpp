@@ -298,22 +298,35 @@ private slots:
         }
     }
 
-    // The report is never written over the file being imported.
+    // The report is never written over the file being imported, nor through
+    // a link to it.
+    void theReportNeverReplacesTheFile_data() {
+        QTest::addColumn<bool>("peloLink");
+        QTest::newRow("the file itself") << false;
+        QTest::newRow("a link to it") << true;
+    }
+
     void theReportNeverReplacesTheFile() {
+        QFETCH(bool, peloLink);
         const QString caminho = arquivo(QStringLiteral("original.csv"), kPlanilha);
+        const QString link = pasta.filePath(QStringLiteral("atalho.csv"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(caminho, link));
+        const QString escolhido = peloLink ? link : caminho;
         testenv::ErrorBoxCatcher erros;
         QStringList outras;
         abrir(caminho, [&] { QTest::mouseClick(FRimportar->BTrelatorio, Qt::LeftButton); }, &outras, [&](QWidget* modal) {
-            if (auto* dialogo = qobject_cast<QFileDialog*>(modal)) QVERIFY(testenv::chooseFile(dialogo, caminho));
+            if (auto* dialogo = qobject_cast<QFileDialog*>(modal)) QVERIFY(testenv::chooseFile(dialogo, escolhido));
             else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Yes))
                 box->button(QMessageBox::Yes)->click();  // the dialog's "replace it?": yes
             else modal->close();
         });
         QCOMPARE(erros.texts(), QStringList(QStringLiteral("O relatório não foi gravado: %1 é o próprio arquivo que está sendo importado. "
-                                                           "Escolha outro nome para o relatório.").arg(caminho)));
+                                                           "Escolha outro nome para o relatório.").arg(escolhido)));
         QFile f(caminho);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), kPlanilha);
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 
     // A file that is neither a spreadsheet's CSV nor a vCard is said in the
