@@ -310,7 +310,14 @@ Linha montar(int numero, Valores v, const QString& erroDaLeitura = {}) {
     Cliente& c = linha.cliente;
     QStringList motivos;
     if (!erroDaLeitura.isEmpty()) motivos << erroDaLeitura;
-    for (QString& s : v) s = s.trimmed();
+    for (int campo = 0; campo < kCampos; ++campo) {
+        QString& s = v[size_t(campo)];
+        // A line break inside a quoted cell: the register's boxes hold one
+        // line, so it becomes a blank (the notes keep theirs).
+        if (campo != Obs && (s.contains(u'\n') || s.contains(u'\r')))
+            s.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+        s = s.trimmed();
+    }
 
     // As the register's boxes keep them: capitals, the e-mail in small letters.
     c.nome = v[Nome].toUpper();
@@ -332,12 +339,13 @@ Linha montar(int numero, Valores v, const QString& erroDaLeitura = {}) {
             if (ch.isLetterOrNumber()) return true;
         return false;
     };
+    QString cpfRecusado, cnpjRecusado;  // shown in the list as the file has them
     for (const Campo campo : {Cpf, Cnpj, CpfCnpj}) {
         if (!temAlgo(v[campo])) continue;
         const Documento d = documento(v[campo], campo);
         if (!d.motivo.isEmpty()) {
             motivos << d.motivo;
-            (campo == Cnpj ? c.cnpj : c.cpf) = cpfcnpj::semPontuacao(v[campo]).toUpper();
+            (campo == Cnpj ? cnpjRecusado : cpfRecusado) = cpfcnpj::semPontuacao(v[campo]).toUpper();
             continue;
         }
         if (!d.cpf.isEmpty() && !c.cpf.isEmpty() && c.cpf != d.cpf) motivos << QStringLiteral("dois CPFs diferentes na linha");
@@ -351,6 +359,8 @@ Linha montar(int numero, Valores v, const QString& erroDaLeitura = {}) {
                       : !c.cnpj.isEmpty()             ? kJuridica
                       : v[Classificacao].isEmpty()    ? QString()
                                                       : classificacao(v[Classificacao]);
+    if (c.cpf.isEmpty()) c.cpf = cpfRecusado;
+    if (c.cnpj.isEmpty()) c.cnpj = cnpjRecusado;
 
     if (!v[Nascimento].isEmpty()) {
         QString motivo;
