@@ -12,6 +12,7 @@
 #include "registers/cadastro.h"
 #include "registers/cademitente.h"
 #include "registers/cadusuarios.h"
+#include "registers/importar.h"
 #include "reports/abrerecibos.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
@@ -86,12 +87,14 @@ TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea())
     onClick(MenuRelatorios, this, [this] { MenuRelatoriosClick(); });
 
     PainelLivrocaixa = makePanel("PainelLivrocaixa", QStringLiteral("RECIBOS"));
-    // Two buttons, at the places of the two of "CADASTROS".
+    // Two buttons, each in the middle of its half of the panel.
     FlatButton1 = makePictureButton(PainelLivrocaixa, "FlatButton1", QStringLiteral("EMITIR RECIBOS"), QStringLiteral("recibo"), 179, 172);
     FlatButton20 = makePictureButton(PainelLivrocaixa, "FlatButton20", QStringLiteral("RECIBOS MENSAIS"), QStringLiteral("mensal"), 474, 172);
     PainelCadastro = makePanel("PainelCadastro", QStringLiteral("CADASTROS"));
-    FlatButton4 = makePictureButton(PainelCadastro, "FlatButton4", QStringLiteral("CADASTROS"), QStringLiteral("cadastro"), 179, 172);
-    FlatButton6 = makePictureButton(PainelCadastro, "FlatButton6", QStringLiteral("EMITENTE"), QStringLiteral("emitente"), 474, 172);
+    // Three buttons, at the places of the three of "RECURSOS".
+    FlatButton4 = makePictureButton(PainelCadastro, "FlatButton4", QStringLiteral("CADASTROS"), QStringLiteral("cadastro"), 50, 172);
+    FlatButton6 = makePictureButton(PainelCadastro, "FlatButton6", QStringLiteral("EMITENTE"), QStringLiteral("emitente"), 319, 172);
+    FlatButton21 = makePictureButton(PainelCadastro, "FlatButton21", QStringLiteral("IMPORTAR CLIENTES"), QStringLiteral("importar"), 588, 172);
     PaInelConfiguracoes = makePanel("PaInelConfiguracoes", QStringLiteral("RECURSOS"));
     // Three buttons, at the places of the three of "RELATÓRIOS".
     FlatButton18 = makePictureButton(PaInelConfiguracoes, "FlatButton18", QStringLiteral("TROCAR SENHA"), QStringLiteral("senha"), 50, 161);
@@ -107,6 +110,7 @@ TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea())
     onClick(FlatButton20, this, [this] { FlatButton20Click(); });
     onClick(FlatButton4, this, [this] { FlatButton4Click(); });
     onClick(FlatButton6, this, [this] { FlatButton6Click(); });
+    onClick(FlatButton21, this, [this] { FlatButton21Click(); });
     onClick(FlatButton18, this, [this] { FlatButton18Click(); });
     onClick(FlatButton2, this, [this] { FlatButton2Click(); });
     onClick(FlatButton3, this, [this] { FlatButton3Click(); });
@@ -182,6 +186,7 @@ void TFRprincipal::FlatButton1Click() { FRrecibo->showModal(); }
 void TFRprincipal::FlatButton20Click() { FRmensais->showModal(); }
 void TFRprincipal::FlatButton4Click() { FRcadastro->showModal(); }
 void TFRprincipal::FlatButton6Click() { FRcademitente->showModal(); }
+void TFRprincipal::FlatButton21Click() { FRimportar->abrir(); }
 void TFRprincipal::FlatButton18Click() { FRcadusuarios->showModal(); }
 // The installed manual is the one of this version of the program; the copy
 // in ~/Pravolin/MANUAL stands in when the installation lacks it.

@@ -32,6 +32,7 @@ public:
     widgets::FlatButton* FlatButton20;  // "RECIBOS MENSAIS"
     widgets::FlatButton* FlatButton4;
     widgets::FlatButton* FlatButton6;
+    widgets::FlatButton* FlatButton21;  // "IMPORTAR CLIENTES"
     widgets::FlatButton* FlatButton18;
     widgets::FlatButton* FlatButton2;
     widgets::FlatButton* FlatButton3;  // "BACKUP"
@@ -47,6 +48,7 @@ public:
     void FlatButton20Click();
     void FlatButton4Click();
     void FlatButton6Click();
+    void FlatButton21Click();
     void FlatButton18Click();
     void FlatButton2Click();
     void FlatButton3Click();

@@ -19,6 +19,7 @@
 #include "registers/consultacli2.h"
 #include "registers/consultaemitente.h"
 #include "registers/imagem.h"
+#include "registers/importar.h"
 #include "reports/abrerecibos.h"
 #include "widgets/focushighlighter.h"
 #include "widgets/fonts.h"
@@ -149,6 +150,7 @@ static void createOtherInstances() {
     create(FRmensagem1);
     create(FRconsultaemitente);
     create(FRcadusuarios);
+    create(FRimportar);
 }
 
 void createInstances() {
@@ -177,6 +179,7 @@ static void destroy(T*& instance) {
 }
 
 void destroyInstances() {
+    destroy(FRimportar);
     destroy(FRcadusuarios);
     destroy(FRconsultaemitente);
     destroy(FRmensagem1);

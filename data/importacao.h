@@ -28,6 +28,17 @@ private:
     QString texto_;
 };
 
+// A report or an export that could not be written (the folder refused, the
+// disk full, the database unreadable), as a Portuguese sentence naming the file.
+class NaoGravado : public std::runtime_error {
+public:
+    explicit NaoGravado(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    QString texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
 // One client as the file gives it, already in the register's form: the name
 // in capitals, CPF and CNPJ as digits (a CNPJ may hold capital letters),
 // CLASSIFICACAO "FÍSICA" with a CPF, "JURÍDICA" with a CNPJ, else empty.
@@ -45,6 +56,8 @@ struct Cliente {
     QString cep;             // CEP
     QDate nascimento;        // DATANASCIMENTO; null when the file has none
     QString obs;             // OBS
+    QString email2;          // EMAIL2: a second e-mail column, or a vCard's second EMAIL
+    QString telefone2;       // TELEFONE2: likewise
 };
 
 enum class Situacao { Novo, JaCadastrado, Erro };
@@ -90,11 +103,12 @@ QString textoDaSituacao(Situacao situacao);
 int importar(db::Connection* conexao, const Leitura& leitura);
 
 // The list as a CSV (the program's spreadsheet format): line, situation,
-// reason, then the client's columns.
+// reason, then the client's columns. Throws NaoGravado.
 void salvarRelatorio(const Leitura& leitura, const QString& caminho);
 
 // Every client, ordered by name, in the columns `ler` reads (the two
-// round-trip). Answers how many were written.
+// round-trip). Answers how many were written. Throws NaoGravado (the file
+// is then left as it was).
 int exportar(db::Connection* conexao, const QString& caminho);
 
 }  // namespace importacao

@@ -3,6 +3,7 @@
 #include "db/money.h"
 #include "db/query.h"
 #include "platform/filewriter.h"
+#include "reporting/csv.h"
 #include "reports/periodo.h"
 
 #include <QHash>
@@ -84,13 +85,7 @@ QList<Coluna> colunas(const reporting::Template& layout) {
     return out;
 }
 
-QString celula(const QString& texto) {
-    QString t = texto;
-    if (!t.isEmpty() && QStringLiteral("=+-@\t\r\n").contains(t.at(0))) t.prepend(u'\'');
-    if (t.contains(u';') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r'))
-        t = u'"' + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-    return t;
-}
+QString celula(const QString& texto) { return reporting::csvCell(texto); }
 
 bool gravarPlanilha(Relatorio& relatorio, const QString& arquivo, QString* erro) {
     const reporting::Template& layout = relatorio.rptEvento.layout();
@@ -129,7 +124,8 @@ bool gravarPlanilha(Relatorio& relatorio, const QString& arquivo, QString* erro)
         }
         linhas << linha.join(u';');
     }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + linhas.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    const QByteArray bytes = QByteArray(reporting::kCsvByteOrderMark) + linhas.join(QLatin1String(reporting::kCsvLineEnd)).toUtf8() +
+                             reporting::kCsvLineEnd;
     QString motivo;
     if (platform::writeFile(arquivo, bytes, &motivo)) return true;
     if (erro) *erro = QStringLiteral("A planilha %1 não pôde ser gravada. %2").arg(arquivo, motivo);

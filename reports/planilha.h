@@ -26,9 +26,8 @@ struct Coluna {
 // title printed above two columns names its field after it.
 QList<Coluna> colunas(const reporting::Template& layout);
 
-// A text as one cell: a text a spreadsheet would read as a formula (it starts
-// with =, +, -, @, a tab or a line break) is kept text with a leading
-// apostrophe, and a cell holding ";", quotes or line breaks is quoted.
+// A text as one cell, as every spreadsheet of the program writes it
+// (reporting::csvCell: a would-be formula kept text, quoted when needed).
 QString celula(const QString& texto);
 
 // Runs the report's query again over its days and writes the file through a

@@ -2,6 +2,7 @@
 #include "backup/automatico.h"
 #include "backup/operacoes.h"
 #include "data/datamodule.h"
+#include "data/importacao.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "db/bancoausente.h"
@@ -104,6 +105,24 @@ const char* kHelp =
     "                os outros são, e o comando diz qual ficou e sai com 1.\n"
     "                Sai com 0 quando todos os devidos foram emitidos (ou não\n"
     "                havia nenhum).\n"
+    "  importar-clientes ARQUIVO [--simular]\n"
+    "                importa clientes de uma planilha salva como CSV (separador ;\n"
+    "                ou vírgula, UTF-8 ou Windows-1252, os títulos das colunas na\n"
+    "                primeira linha: Nome, CPF, CNPJ, CPF/CNPJ, E-mail, Telefone,\n"
+    "                Endereço, Bairro, Cidade, UF, CEP, Nascimento, Observações)\n"
+    "                ou de um arquivo de contatos vCard (.vcf). Os clientes cujo\n"
+    "                CPF ou CNPJ (ou, sem eles, o nome) já está no cadastro ou numa\n"
+    "                linha anterior do arquivo não são importados de novo; os\n"
+    "                novos são gravados juntos, todos ou nenhum. Escreve o resumo\n"
+    "                (\"120 novos, 3 já cadastrados, 2 com erro\") e uma linha por\n"
+    "                linha não importada (\"linha 4: CPF inválido (123.456.789-00)\").\n"
+    "                --simular só confere o arquivo, sem gravar nada. Sai com 0\n"
+    "                quando nenhuma linha tem erro, 1 quando alguma tem (as outras\n"
+    "                são importadas) e 2 quando o arquivo não pôde ser lido.\n"
+    "  exportar-clientes ARQUIVO.csv\n"
+    "                grava todos os clientes, em ordem de nome, numa planilha CSV\n"
+    "                com as colunas que importar-clientes lê (separador ;, UTF-8),\n"
+    "                e escreve quantos.\n"
     "  backup [--destino PASTA]\n"
     "                faz o backup do banco de dados como a janela de backup: espera\n"
     "                o servidor terminar, confere o arquivo restaurando-o à parte e\n"
@@ -486,6 +505,73 @@ int mensaisDoMes(const QStringList& args) {
         }
     }
     return deixados.isEmpty() ? 0 : 1;
+}
+
+// pravolin-cli importar-clientes: the file read and checked, each line
+// classified against the register, and the new clients written together.
+int importarClientes(const QStringList& args) {
+    QString arquivo;
+    bool simular = false, certo = true;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--simular") && !simular) simular = true;
+        else if (!a.startsWith(QLatin1String("--")) && arquivo.isEmpty()) arquivo = a;
+        else certo = false;
+    }
+    if (!certo || arquivo.isEmpty()) {
+        err() << "pravolin-cli: uso: importar-clientes ARQUIVO [--simular]" << Qt::endl;
+        return 2;
+    }
+    importacao::Leitura leitura;
+    try {
+        leitura = importacao::ler(arquivo);
+    } catch (const importacao::Ilegivel& e) {
+        err() << "pravolin-cli: " << e.texto() << Qt::endl;
+        return 2;
+    }
+    if (!leitura.colunasIgnoradas.isEmpty())
+        err() << "pravolin-cli: aviso: " << (leitura.colunasIgnoradas.size() == 1 ? "a coluna " : "as colunas ")
+              << leitura.colunasIgnoradas.join(QStringLiteral(", "))
+              << (leitura.colunasIgnoradas.size() == 1 ? " não corresponde a nenhum campo do cadastro e foi ignorada."
+                                                       : " não correspondem a nenhum campo do cadastro e foram ignoradas.")
+              << Qt::endl;
+
+    TDatamodule1* dm = dadosDoPrograma();
+    importacao::classificar(dm->Base, leitura);
+    const importacao::Resumo resumo = importacao::resumir(leitura);
+    int gravados = 0;
+    if (!simular) {
+        try {
+            gravados = importacao::importar(dm->Base, leitura);
+        } catch (const std::exception& e) {
+            return falha(QStringLiteral("nenhum cliente foi gravado: a gravação falhou e foi desfeita inteira. Corrija o que a "
+                                        "mensagem abaixo diz e importe de novo.\n%1")
+                             .arg(db::userMessage(e)));
+        }
+    }
+    out() << importacao::textoDoResumo(resumo) << Qt::endl;
+    for (const importacao::Linha& l : leitura.linhas)
+        if (l.situacao != importacao::Situacao::Novo) out() << "linha " << l.numero << ": " << l.motivo << Qt::endl;
+    if (simular) out() << "Simulação: nada foi gravado." << Qt::endl;
+    else out() << (gravados == 1 ? QStringLiteral("1 cliente gravado.") : QStringLiteral("%1 clientes gravados.").arg(gravados))
+               << Qt::endl;
+    return resumo.comErro > 0 ? 1 : 0;
+}
+
+// pravolin-cli exportar-clientes: every client in the columns the import reads.
+int exportarClientes(const QStringList& args) {
+    if (args.size() != 1 || args[0].startsWith(QLatin1String("--"))) {
+        err() << "pravolin-cli: uso: exportar-clientes ARQUIVO.csv" << Qt::endl;
+        return 2;
+    }
+    if (const QString recusa = platform::refuseTarget(args[0]); !recusa.isEmpty()) return falha(recusa);
+    TDatamodule1* dm = dadosDoPrograma();
+    try {
+        const int n = importacao::exportar(dm->Base, args[0]);
+        out() << n << (n == 1 ? " cliente exportado para " : " clientes exportados para ") << args[0] << "." << Qt::endl;
+    } catch (const importacao::NaoGravado& e) {
+        return falha(e.texto());
+    }
+    return 0;
 }
 
 // The automatic backup, as the program makes it when it closes: only when the
@@ -876,7 +962,8 @@ int executar(int argc, char** argv) {
     try {
         // A database that is not there but left the program's safety copies or
         // backups beside it: which file holds the data, not an attach error.
-        if (draws || command == QLatin1String("backup") || command == QLatin1String("mensais") || command == QLatin1String("repetir")) {
+        if (draws || command == QLatin1String("backup") || command == QLatin1String("mensais") || command == QLatin1String("repetir") ||
+            command == QLatin1String("importar-clientes") || command == QLatin1String("exportar-clientes")) {
             const db::fb::AttachParams banco = data::attachParams(data::readSettings());
             if (banco.embedded() && !QFileInfo::exists(banco.database))
                 if (const QString restos = db::bancoAusente(banco.database); !restos.isEmpty()) return falha(restos);
@@ -886,6 +973,8 @@ int executar(int argc, char** argv) {
         if (command == QLatin1String("mensais")) return mensaisDoMes(args.mid(1));
         if (command == QLatin1String("repetir")) return repetir(args.mid(1));
         if (command == QLatin1String("verificar")) return verificar(args.mid(1));
+        if (command == QLatin1String("importar-clientes")) return importarClientes(args.mid(1));
+        if (command == QLatin1String("exportar-clientes")) return exportarClientes(args.mid(1));
         if (command == QLatin1String("criar-banco") && args.size() == 1) return criarBanco();
         if (command == QLatin1String("backup")) return fazerBackup(args.mid(1));
         if (command == QLatin1String("restaurar")) return restaurar(args.mid(1));

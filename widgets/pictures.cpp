@@ -75,6 +75,22 @@ void draw(QPainter& p, const QString& name) {
     } else if (name == "cadastro" || name == "usuario") {
         person(p, QPointF(38, 52), 50, QColor(0, 128, 255));
         if (name == "cadastro") person(p, QPointF(66, 58), 42, kOrange);
+    } else if (name == "importar") {
+        // A spreadsheet whose lines go, along the arrow, into the register.
+        sheet(p, QRectF(6, 8, 52, 66), Qt::white);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 160, 70));
+        p.drawRect(QRectF(7, 9, 50, 13));
+        p.setPen(QPen(QColor(150, 150, 150), 2));
+        for (int i = 0; i < 3; ++i) p.drawLine(QPointF(7, 35 + i * 13), QPointF(57, 35 + i * 13));
+        p.drawLine(QPointF(24, 22), QPointF(24, 73));
+        p.setPen(QPen(kOrange, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(62, 26), QPointF(80, 26), QPointF(80, 34)}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kOrange);
+        p.drawPolygon(QPolygonF({QPointF(69, 32), QPointF(91, 32), QPointF(80, 45)}));
+        person(p, QPointF(76, 72), 46, QColor(0, 128, 255));
     } else if (name == "emitente") {
         p.setPen(QPen(kInk, 2));
         p.setBrush(QColor(230, 230, 230));

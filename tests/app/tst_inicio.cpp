@@ -21,6 +21,7 @@
 #include "registers/consultacli2.h"
 #include "registers/consultaemitente.h"
 #include "registers/imagem.h"
+#include "registers/importar.h"
 #include "reports/abrerecibos.h"
 #include "widgets/form.h"
 #include "widgets/mainform.h"
@@ -66,6 +67,7 @@ const QList<Instance>& instances() {
         {"FRmensagem1", "TFRmensagem1", [] { return FRmensagem1; }},
         {"FRconsultaemitente", "TFRconsultaemitente", [] { return FRconsultaemitente; }},
         {"FRcadusuarios", "TFRcadusuarios", [] { return FRcadusuarios; }},
+        {"FRimportar", "TFRimportar", [] { return FRimportar; }},
     };
     return list;
 }

@@ -10,10 +10,12 @@
 #include "widgets/buttons.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
 
@@ -200,8 +202,8 @@ private slots:
 
         QTest::newRow("EMITIR RECIBOS") << "MenuLivrocaixa" << "FlatButton1" << "EMITIR RECIBOS" << QRect(179, 65, 172, 136) << "FRrecibo";
         QTest::newRow("RECIBOS MENSAIS") << "MenuLivrocaixa" << "FlatButton20" << "RECIBOS MENSAIS" << QRect(474, 65, 172, 136) << "FRmensais";
-        QTest::newRow("CADASTROS") << "MenuCadastro" << "FlatButton4" << "CADASTROS" << QRect(179, 65, 172, 136) << "FRcadastro";
-        QTest::newRow("EMITENTE") << "MenuCadastro" << "FlatButton6" << "EMITENTE" << QRect(474, 65, 172, 136) << "FRcademitente";
+        QTest::newRow("CADASTROS") << "MenuCadastro" << "FlatButton4" << "CADASTROS" << QRect(50, 65, 172, 136) << "FRcadastro";
+        QTest::newRow("EMITENTE") << "MenuCadastro" << "FlatButton6" << "EMITENTE" << QRect(319, 65, 172, 136) << "FRcademitente";
         QTest::newRow("TROCAR SENHA") << "MenuConfiguracoes" << "FlatButton18" << "TROCAR SENHA" << QRect(50, 65, 161, 136)
                                       << "FRcadusuarios";
         QTest::newRow("BACKUP") << "MenuConfiguracoes" << "FlatButton3" << "BACKUP" << QRect(588, 65, 172, 136) << "frmBackup";
@@ -248,6 +250,60 @@ private slots:
         QCOMPARE(errors.texts(), QStringList());
 
         // The main window is as it was, with the same panel showing.
+        QVERIFY(FRprincipal->isVisible());
+        QCOMPARE(menuState(), before);
+        QCOMPARE(ends->encerrar + ends->terminar, 0);
+    }
+
+    // "IMPORTAR CLIENTES", the third of the CADASTROS panel, asks for the
+    // file first and then shows its preview modally over the main window;
+    // a cancelled choice opens nothing.
+    void importarClientes_data() {
+        QTest::addColumn<bool>("escolhe");
+        QTest::newRow("a file chosen") << true;
+        QTest::newRow("the choice cancelled") << false;
+    }
+
+    void importarClientes() {
+        QFETCH(bool, escolhe);
+        QTemporaryDir pasta;
+        const QString planilha = pasta.filePath("clientes.csv");
+        {
+            QFile f(planilha);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Nome;E-mail\r\nLuiza Campos;luiza@exemplo.com.br\r\n");
+        }
+        QTest::mouseClick(FRprincipal->MenuCadastro, Qt::LeftButton);
+        auto* b = FRprincipal->FlatButton21;
+        QVERIFY(b->isVisible());
+        QCOMPARE(b->caption(), QStringLiteral("IMPORTAR CLIENTES"));
+        QCOMPARE(b->geometry(), QRect(588, 65, 172, 136));
+        QCOMPARE(b->parentWidget(), FRprincipal->PainelCadastro);
+        const QStringList before = menuState();
+
+        QString dialogo, resumo;
+        bool modal = false, mainBeneath = false;
+        testenv::ErrorBoxCatcher errors;
+        testenv::ModalScript script([&](QWidget* w) {
+            if (auto* d = qobject_cast<QFileDialog*>(w)) {
+                dialogo = d->windowTitle();
+                QVERIFY(testenv::chooseFile(d, escolhe ? planilha : QString()));
+                return;
+            }
+            modal = w->isModal() && QApplication::activeModalWidget() == w;
+            mainBeneath = FRprincipal->isVisible();
+            if (auto* l = w->findChild<QLabel*>(QStringLiteral("Lresumo"))) resumo = l->text();
+            w->close();
+        });
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(dialogo, QStringLiteral("Escolher o arquivo de clientes"));
+        QCOMPARE(script.seen().size(), escolhe ? 2 : 1);
+        QCOMPARE(script.seen().value(1), escolhe ? QStringLiteral("FRimportar") : QString());
+        QCOMPARE(modal, escolhe);
+        QCOMPARE(mainBeneath, escolhe);
+        QCOMPARE(resumo, escolhe ? QStringLiteral("1 novo, 0 já cadastrados, 0 com erro") : QString());
+        QCOMPARE(errors.texts(), QStringList());
+        QCOMPARE(testenv::queryValue(sandbox->databasePath(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("0"));
         QVERIFY(FRprincipal->isVisible());
         QCOMPARE(menuState(), before);
         QCOMPARE(ends->encerrar + ends->terminar, 0);

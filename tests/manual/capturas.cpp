@@ -17,6 +17,7 @@
 #include "registers/cademitente.h"
 #include "registers/cadusuarios.h"
 #include "registers/imagem.h"
+#include "registers/importar.h"
 #include "reports/abrerecibos.h"
 #include "widgets/buttons.h"
 
@@ -128,6 +129,23 @@ void exemplos(const QString& db) {
     testenv::execute(db, QStringLiteral("INSERT INTO RECIBOS_MENSAIS_EMITIDOS (ID_RECIBO, ID_MENSAL, MES) VALUES (5, 2, 202610)"));
 }
 
+// A spreadsheet saved as CSV from LibreOffice: new clients, one already
+// registered, two refused, and a column the register does not have.
+QString planilhaDeClientes() {
+    const QString caminho = QDir::home().filePath(QStringLiteral("clientes.csv"));
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write("Nome;CPF/CNPJ;E-mail;Telefone;Cidade;UF;Apelido\r\n"
+                "Beatriz Nogueira;529.982.247-25;beatriz@exemplo.com.br;(21) 99999-0000;Niterói;RJ;Bia\r\n"
+                "Ana Paula de Souza;123.456.789-09;ana.paula@exemplo.com.br;(11) 98888-1212;São Paulo;SP;\r\n"
+                "Oficina do Zé Ltda;45.723.174/0001-10;contato@oficinadoze.com.br;(11) 3222-4545;Guarulhos;SP;Zé\r\n"
+                "Rafael Teixeira;111.222.333-44;rafael@exemplo.com.br;(11) 97777-3030;Osasco;SP;\r\n"
+                ";;sem.nome@exemplo.com.br;;;;\r\n"
+                "Helena Castro;;helena@exemplo.com.br;(19) 98123-4567;Campinas;SP;Lena\r\n"
+                "Padaria Dois Irmãos;;compras@doisirmaos.com.br;(11) 2555-0101;Santo André;SP;\r\n");
+    return caminho;
+}
+
 void roteiro() {
     fotografar(QStringLiteral("login"), FRusuario->frameGeometry());
     FRusuario->hide();
@@ -147,6 +165,16 @@ void roteiro() {
         });
         FRcademitente->showModal();
         naJanela(FRcadastro, QStringLiteral("cadastro"), [] { QTest::mouseClick(FRcadastro->BTalterar, Qt::LeftButton); });
+        // The CADASTROS panel beside the menu strip.
+        fotografar(QStringLiteral("cadastros"), QRect(FRprincipal->mapToGlobal(QPoint(0, 55)), QSize(985, 305)));
+        QTimer::singleShot(600, [] {
+            QTimer::singleShot(400, [] {
+                fotografar(QStringLiteral("importar"), FRimportar->frameGeometry());
+                FRimportar->close();
+            });
+            FRimportar->TBlinhas->clearSelection();
+        });
+        FRimportar->abrir(planilhaDeClientes());
         FRprincipal->MenuLivrocaixaClick();
         naJanela(FRrecibo, QStringLiteral("recibo"));
         QTimer::singleShot(500, [] {
