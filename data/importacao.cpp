@@ -286,7 +286,7 @@ QDate data(const QString& texto, QString* motivo) {
 QString cep(const QString& texto) {
     QString digitos;
     for (const QChar c : texto) {
-        if (c.isDigit()) digitos += c;
+        if (c >= u'0' && c <= u'9') digitos += c;
         else if (c != u'.' && c != u'-' && c != u' ') return texto;
     }
     // A spreadsheet that took the CEP for a number dropped its leading zero.
