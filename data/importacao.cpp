@@ -286,7 +286,7 @@ QDate data(const QString& texto, QString* motivo) {
 QString cep(const QString& texto) {
     QString digitos;
     for (const QChar c : texto) {
-        if (c.isDigit()) digitos += c;
+        if (c >= u'0' && c <= u'9') digitos += c;
         else if (c != u'.' && c != u'-' && c != u' ') return texto;
     }
     // A spreadsheet that took the CEP for a number dropped its leading zero.
@@ -1004,8 +1004,10 @@ struct Consultas {
         const auto prepara = [&](db::Query& q, const char* condicao) {
             q.setDatabase(conexao);
             q.setTransaction(&transacao);
+            // "+ 0": ordered by the key itself, the engine would walk the key's
+            // index in order and test every client against the condition.
             q.setSql({QStringLiteral("SELECT FIRST 1 ID_CLIENTE, CLIENTE FROM CLIENTES WHERE ") + QLatin1String(condicao) +
-                      QStringLiteral(" ORDER BY ID_CLIENTE")});
+                      QStringLiteral(" ORDER BY ID_CLIENTE + 0")});
         };
         // The register stores the bare characters; older data may keep the punctuation.
         prepara(cpf, "CPF = :bruto OR CPF = :formatado");

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -214,6 +215,12 @@ private slots:
             << QStringList{"2 | novo | nome=ANA"} << QStringList{"Profissão", "Apelido"};
         QTest::newRow("Excel's sep= line")
             << QByteArray("sep=,\nNome,Obs\nAna,\"a;b\"\n") << QStringList{"3 | novo | nome=ANA | obs=a;b"} << QStringList{};
+        {
+            const QString texto = QStringLiteral("Nome\tCPF\tCidade\r\nJoão\t529.982.247-25\tGoiânia\r\n");
+            QTest::newRow("UTF-16 with tabs, as Excel's Unicode text")
+                << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(texto))
+                << QStringList{"2 | novo | nome=JOÃO | cpf=52998224725 | classificacao=FÍSICA | cidade=GOIÂNIA"} << QStringList{};
+        }
         QTest::newRow("a formula guard comes off")
             << QByteArray("Nome;Telefone;Obs\nAna;'+55 11 9999-0000;'=1+1\n")
             << QStringList{"2 | novo | nome=ANA | telefone=+55 11 9999-0000 | obs==1+1"} << QStringList{};

@@ -153,6 +153,13 @@ private slots:
         QCOMPARE(r.codigo, codigo);
         QCOMPARE(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), antes);
     }
+
+    void theHelpListsBoth() {
+        const Saida r = linhadecomando::executar({QStringLiteral("ajuda")});
+        QCOMPARE(r.codigo, 0);
+        QVERIFY(r.out.contains(QStringLiteral("\n  importar-clientes ARQUIVO [--simular]\n")));
+        QVERIFY(r.out.contains(QStringLiteral("\n  exportar-clientes ARQUIVO.csv\n")));
+    }
 };
 
 PRAVOLIN_GUILESS_TEST_MAIN(TestClientesCli)
