@@ -997,13 +997,18 @@ namespace {
 
 // A read-only transaction of its own and the lookups by index, each prepared once.
 struct Consultas {
-    explicit Consultas(db::Connection* conexao) {
-        transacao.setConnection(conexao);
-        transacao.setParams(db::Transaction::readOnlyParams());
-        transacao.start();
+    // In a read-only transaction of its own, or in the caller's.
+    explicit Consultas(db::Connection* conexao, db::Transaction* daChamada = nullptr) {
+        db::Transaction* t = daChamada;
+        if (!t) {
+            transacao.setConnection(conexao);
+            transacao.setParams(db::Transaction::readOnlyParams());
+            transacao.start();
+            t = &transacao;
+        }
         const auto prepara = [&](db::Query& q, const char* condicao) {
             q.setDatabase(conexao);
-            q.setTransaction(&transacao);
+            q.setTransaction(t);
             // "+ 0": ordered by the key itself, the engine would walk the key's
             // index in order and test every client against the condition.
             q.setSql({QStringLiteral("SELECT FIRST 1 ID_CLIENTE, CLIENTE FROM CLIENTES WHERE ") + QLatin1String(condicao) +
@@ -1027,6 +1032,13 @@ struct Consultas {
         if (q.eof()) return {};
         return QStringLiteral("%1 (nº %2)").arg(q.field(1).asString()).arg(q.field(0).asInteger());
     }
+    // The registered client a line of the file is: by its CPF, else its
+    // CNPJ, else (with neither) its name.
+    QString cadastrado(const Cliente& c) {
+        if (!c.cpf.isEmpty()) return achar(cpf, c.cpf);
+        if (!c.cnpj.isEmpty()) return achar(cnpj, c.cnpj);
+        return achar(nome, c.nome);
+    }
     db::Transaction transacao;
     db::Query cpf, cnpj, nome;
 };
@@ -1046,8 +1058,7 @@ void classificar(db::Connection* conexao, Leitura& leitura) {
                 l.situacao = Situacao::JaCadastrado;
                 l.motivo = QStringLiteral("repetido da linha %1").arg(antes.value());
             } else {
-                db::Query& q = !c.cpf.isEmpty() ? consultas.cpf : !c.cnpj.isEmpty() ? consultas.cnpj : consultas.nome;
-                if (const QString quem = consultas.achar(q, chaveDaLinha); !quem.isEmpty()) {
+                if (const QString quem = consultas.cadastrado(c); !quem.isEmpty()) {
                     l.situacao = Situacao::JaCadastrado;
                     l.motivo = QStringLiteral("já cadastrado: %1").arg(quem);
                 }
@@ -1103,6 +1114,23 @@ int importar(db::Connection* conexao, const Leitura& leitura) {
     db::Transaction transacao;
     transacao.setConnection(conexao);
     transacao.start();
+    {
+        // What another desk registered since the file was classified.
+        Consultas consultas(conexao, &transacao);
+        QStringList meioTempo;
+        for (const Linha& l : leitura.linhas)
+            if (l.situacao == Situacao::Novo)
+                if (const QString quem = consultas.cadastrado(l.cliente); !quem.isEmpty()) meioTempo << quem;
+        if (!meioTempo.isEmpty()) {
+            const qsizetype n = meioTempo.size();
+            throw CadastradosNoMeioTempo(
+                QStringLiteral("%1 depois da leitura do arquivo (%2); nenhum cliente foi importado. A lista foi conferida "
+                               "de novo: confira-a e clique em Importar outra vez.")
+                    .arg(n == 1 ? QStringLiteral("Um dos clientes novos foi cadastrado")
+                                : QStringLiteral("%1 dos clientes novos foram cadastrados").arg(n),
+                         (n > 3 ? meioTempo.mid(0, 3) << QStringLiteral("…") : meioTempo).join(QStringLiteral(", "))));
+        }
+    }
     // The keys, taken from the generator at once: as many as there are clients.
     qint64 id = 0;
     {

@@ -39,6 +39,18 @@ private:
     QString texto_;
 };
 
+// An import refused because another computer registered some of the new
+// clients after the file was classified: nothing was written. The caller
+// classifies the lines again and shows them.
+class CadastradosNoMeioTempo : public std::runtime_error {
+public:
+    explicit CadastradosNoMeioTempo(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    QString texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
 // One client as the file gives it, already in the register's form: the name
 // in capitals, CPF and CNPJ as digits (a CNPJ may hold capital letters),
 // CLASSIFICACAO "FÍSICA" with a CPF, "JURÍDICA" with a CNPJ, else empty.
@@ -98,8 +110,11 @@ QString textoDoResumo(const Resumo& resumo);
 // "novo", "já cadastrado", "com erro": the list's and the report's column.
 QString textoDaSituacao(Situacao situacao);
 
-// Writes every Novo line in one transaction of its own: all or none. Answers
-// how many were written. Database errors pass through (nothing written).
+// Writes every Novo line in one transaction of its own: all or none. Each is
+// looked up again in that transaction first, as `classificar` did: one
+// registered meanwhile (another desk, the same file imported twice) throws
+// CadastradosNoMeioTempo. Answers how many were written. Database errors pass
+// through (nothing written).
 int importar(db::Connection* conexao, const Leitura& leitura);
 
 // The list as a CSV (the program's spreadsheet format): line, situation,

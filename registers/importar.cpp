@@ -284,6 +284,11 @@ void TFRimportar::BTimportarClick() {
     int gravados = 0;
     try {
         gravados = importacao::importar(Datamodule1->Base, leitura_);
+    } catch (const importacao::CadastradosNoMeioTempo& e) {
+        importacao::classificar(Datamodule1->Base, leitura_);
+        preencher();
+        platform::showWarning(e.texto());
+        return;
     } catch (const std::exception& e) {
         platform::showErrorBox(QStringLiteral("Nenhum cliente foi importado: o banco de dados recusou a gravação. Confira o motivo "
                                               "abaixo, corrija-o e clique em Importar de novo.\n\n%1")

@@ -485,6 +485,39 @@ private slots:
         QCOMPARE(clientesGravados(db()), QStringList{QStringLiteral("ANTES") + QStringLiteral("|<null>").repeated(15)});
     }
 
+    // Clients registered by another desk between the preview and the import
+    // (by number, by name, or the same file imported twice): nothing
+    // written, each named; classified again, those lines are registered and
+    // the rest goes in.
+    void clientsRegisteredMeanwhileStopTheImport() {
+        novoBanco();
+        cliente(100, QStringLiteral("ANTES"));
+        const QString caminho = arquivo("Nome;CPF\nAna;111.444.777-35\nBia;\nCarlos;\n");
+        Leitura leitura = lerEClassificar(caminho);
+        QCOMPARE(importacao::resumir(leitura).novos, 3);
+        cliente(101, QStringLiteral("ANA OUTRA"), QStringLiteral("11144477735"));
+        cliente(102, QStringLiteral("BIA"));
+        try {
+            importar(leitura);
+            QFAIL("written");
+        } catch (const importacao::CadastradosNoMeioTempo& e) {
+            QCOMPARE(e.texto(), QStringLiteral("2 dos clientes novos foram cadastrados depois da leitura do arquivo (ANA OUTRA (nº 101), "
+                                               "BIA (nº 102)); nenhum cliente foi importado. A lista foi conferida de novo: "
+                                               "confira-a e clique em Importar outra vez."));
+        }
+        QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("3"));
+
+        testenv::SecondConnection c(db());
+        importacao::classificar(&c.connection, leitura);
+        c.transaction.rollback();
+        c.connection.close();
+        QCOMPARE(importacao::textoDoResumo(importacao::resumir(leitura)), QStringLiteral("1 novo, 2 já cadastrados, 0 com erro"));
+        QCOMPARE(importar(leitura), 1);
+        // The same lines imported a second time: refused, nothing doubled.
+        QVERIFY_THROWS_EXCEPTION(importacao::CadastradosNoMeioTempo, importar(leitura));
+        QCOMPARE(testenv::queryValue(db(), "SELECT COUNT(*) FROM CLIENTES"), QStringLiteral("4"));
+    }
+
     // Every client exported, the database made anew, the file imported:
     // the same clients, column by column.
     void exportThenImportGivesTheSameClients() {

@@ -260,6 +260,35 @@ private slots:
         QCOMPARE(clientes(QStringLiteral("CLIENTE RECUSADO")), 0);
     }
 
+    // A client registered by another desk while the preview was open: the
+    // import writes nothing and says why, the list is classified again, and
+    // a second "Importar" writes what is still new.
+    void aClientRegisteredMeanwhileIsNotWrittenTwice() {
+        const QString caminho = arquivo(QStringLiteral("meiotempo.csv"), "Nome\r\nNova Uma\r\nNova Duas\r\n");
+        QString resumoDepois, situacaoDepois;
+        bool aberta = false;
+        QStringList outras;
+        const int importados = abrir(caminho, [&] {
+            QCOMPARE(FRimportar->Lresumo->text(), QStringLiteral("2 novos, 0 já cadastrados, 0 com erro"));
+            testenv::insertRow(db(), QStringLiteral("CLIENTES"), {{"ID_CLIENTE", 50}, {"CLIENTE", QStringLiteral("NOVA UMA")}});
+            QTest::mouseClick(FRimportar->BTimportar, Qt::LeftButton);
+            aberta = FRimportar->isVisible();
+            resumoDepois = FRimportar->Lresumo->text();
+            situacaoDepois = FRimportar->modelo->index(0, ModeloDaImportacao::kSituacao).data().toString();
+            QTest::mouseClick(FRimportar->BTimportar, Qt::LeftButton);
+        }, &outras);
+        QVERIFY(aberta);
+        QCOMPARE(resumoDepois, QStringLiteral("1 novo, 1 já cadastrado, 0 com erro"));
+        QCOMPARE(situacaoDepois, QStringLiteral("já cadastrado"));
+        QCOMPARE(outras.size(), 2);
+        QVERIFY2(outras[0].startsWith(QStringLiteral("warningBox: Um dos clientes novos foi cadastrado depois da leitura do arquivo (NOVA UMA (nº 50))")),
+                 qPrintable(outras[0]));
+        QCOMPARE(outras[1], QStringLiteral("informationBox: 1 cliente importado."));
+        QCOMPARE(importados, 1);
+        QCOMPARE(clientes(QStringLiteral("NOVA UMA")), 1);
+        QCOMPARE(clientes(QStringLiteral("NOVA DUAS")), 1);
+    }
+
     // "Salvar relatório" writes the list as a CSV where the user chose.
     void salvarRelatorio() {
         const QString caminho = arquivo(QStringLiteral("relatorio.csv"), kPlanilha);
