@@ -4,6 +4,7 @@
 #include "backup/recentes.h"
 #include "backup/rotacao.h"
 #include "data/schema.h"
+#include "db/census.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -60,6 +61,17 @@ struct Sessao {
     }
     Sessao(const Sessao&) = delete;
     Sessao& operator=(const Sessao&) = delete;
+
+    // A database of an older version lacks the row's table: nothing was
+    // ever backed up automatically there.
+    bool temTabela() {
+        db::Query q;
+        q.setDatabase(&conexao);
+        q.setTransaction(&t);
+        q.setSql({QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(kTabela)});
+        q.open();
+        return q.field(0).asInteger() > 0;
+    }
 
     // The row of BACKUP_AUTOMATICO, open for editing; empty when it is not there yet.
     std::unique_ptr<db::Query> linha() {
@@ -266,24 +278,11 @@ QString impressao(db::Connection& conexao) {
     db::Transaction t;
     t.setConnection(&conexao);
     t.setParams(db::Transaction::readOnlyParams());
-    db::Query q;
-    q.setDatabase(&conexao);
-    q.setTransaction(&t);
-    q.setSql({QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1")});
-    q.open();
-    QStringList nomes;
-    for (q.first(); !q.eof(); q.next()) nomes << q.field(0).asString();
-    q.close();
-    if (!nomes.contains(QLatin1String(schema::kChangeCounter))) return {};
-    // The names come from the database's own catalogue, quoted as identifiers.
-    QStringList valores;
-    for (const QString& n : nomes) valores << QStringLiteral("GEN_ID(\"%1\", 0)").arg(QString(n).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
-    q.setSql({QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(valores.join(QStringLiteral(", ")))});
-    q.open();
-    QByteArray lido;
-    for (int i = 0; i < nomes.size(); ++i) lido += nomes[i].toUtf8() + '=' + QByteArray::number(q.field(i).asInteger()) + '\n';
-    q.close();
+    const QMap<QString, qint64> geradores = db::generatorValues(conexao, t);
     t.commit();
+    if (!geradores.contains(QLatin1String(schema::kChangeCounter))) return {};
+    QByteArray lido;
+    for (auto g = geradores.cbegin(); g != geradores.cend(); ++g) lido += g.key().toUtf8() + '=' + QByteArray::number(g.value()) + '\n';
     return QString::fromLatin1(QCryptographicHash::hash(lido, QCryptographicHash::Sha256).toHex());
 }
 
@@ -296,15 +295,7 @@ Verificacao verificar(const Banco& banco, const data::BackupSettings& ajustes, c
     try {
         Sessao s(banco, db::Transaction::readOnlyParams());
         const QString agoraImpressao = impressao(s.conexao);
-        // A database of an older version lacks the row's table: nothing was ever backed up automatically.
-        db::Query existe;
-        existe.setDatabase(&s.conexao);
-        existe.setTransaction(&s.t);
-        existe.setSql({QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(kTabela)});
-        existe.open();
-        const bool temTabela = existe.field(0).asInteger() > 0;
-        existe.close();
-        if (!temTabela) {
+        if (!s.temTabela()) {
             Verificacao v;
             v.impressao = agoraImpressao;
             return v;
@@ -396,14 +387,7 @@ std::optional<QDateTime> ultimoConferido(const Banco& banco, const data::BackupS
     };
     try {
         Sessao s(banco, db::Transaction::readOnlyParams());
-        db::Query q;
-        q.setDatabase(&s.conexao);
-        q.setTransaction(&s.t);
-        q.setSql({QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(kTabela)});
-        q.open();
-        const bool temTabela = q.field(0).asInteger() > 0;
-        q.close();
-        if (temTabela) {
+        if (s.temTabela()) {
             std::unique_ptr<db::Query> linha = s.linha();
             if (!linha->isEmpty()) considerar(momento(linha->fieldByName(QStringLiteral("ULTIMO_BACKUP")).asString()));
         }

@@ -170,11 +170,25 @@ Census takeCensus(Connection& connection) {
         "where coalesce(rdb$system_flag, 0) = 0 and coalesce(rdb$relation_type, 0) = 0 order by 1"));
     for (const QString& table : tables)
         census.rows.insert(table, number(connection, t, QStringLiteral("select count(*) from %1").arg(quoted(table))));
-    const QStringList generators = column(connection, t, QStringLiteral(
-        "select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by 1"));
-    for (const QString& g : generators)
-        census.generators.insert(g, number(connection, t, QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(quoted(g))));
+    census.generators = generatorValues(connection, t);
     return census;
+}
+
+QMap<QString, qint64> generatorValues(Connection& connection, Transaction& transaction) {
+    const QStringList names = column(connection, transaction, QStringLiteral(
+        "select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by 1"));
+    QMap<QString, qint64> values;
+    if (names.isEmpty()) return values;
+    QStringList reads;
+    for (const QString& g : names) reads << QStringLiteral("gen_id(%1, 0)").arg(quoted(g));
+    Query q;
+    q.setDatabase(&connection);
+    q.setTransaction(&transaction);
+    q.setSql({QStringLiteral("select %1 from rdb$database").arg(reads.join(QStringLiteral(", ")))});
+    q.open();
+    for (int i = 0; i < names.size(); ++i) values.insert(names[i], q.field(i).asInteger());
+    q.close();
+    return values;
 }
 
 int otherAttachments(Connection& connection) {

@@ -34,6 +34,9 @@ using Fingerprint = QMap<QString, TableFingerprint>;  // by table, every table o
 
 // Counts through the connection (attaching when it is not), in one snapshot.
 Census takeCensus(Connection& connection);
+// The current value of every generator of the database's own, by name: the
+// catalogue read, then every value in one statement of the transaction.
+QMap<QString, qint64> generatorValues(Connection& connection, Transaction& transaction);
 // Reads every row of every table of the database's own in one snapshot;
 // `onTable` is told of each table as its reading starts.
 Fingerprint takeFingerprint(Connection& connection, const std::function<void(const QString& table)>& onTable = {});
