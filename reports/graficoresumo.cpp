@@ -1,6 +1,7 @@
 #include "reports/graficoresumo.h"
 
 #include "platform/filewriter.h"
+#include "widgets/fonts.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -52,10 +53,7 @@ QChart* montarGrafico(const Ano& ano, bool comTitulo) {
     chart->setLocalizeNumbers(true);
     if (comTitulo) {
         chart->setTitle(QStringLiteral("Recebido e pago por mês em %1").arg(ano.ano));
-        QFont f = chart->titleFont();
-        f.setPointSizeF(f.pointSizeF() * 1.3);
-        f.setBold(true);
-        chart->setTitleFont(f);
+        chart->setTitleFont(widgets::uiFont(QStringLiteral("Segoe UI"), 17, true));
     }
 
     auto* recebido = new QBarSet(QString::fromLatin1(kRecebido));
@@ -121,9 +119,9 @@ QString dica(const Ano& ano, bool recebido, int mes, bool anterior) {
         .arg(QString::fromLatin1(recebido ? kRecebido : kPago), db::emReais(recebido ? t.recebido : t.pago));
 }
 
-QImage desenharGrafico(const Ano& ano, const QSize& tamanho, qreal escala) {
+QImage desenharGrafico(const Ano& ano, const QSize& tamanho, qreal escala, bool comTitulo) {
     QGraphicsScene cena;
-    QChart* chart = montarGrafico(ano, true);
+    QChart* chart = montarGrafico(ano, comTitulo);
     cena.addItem(chart);  // the scene owns it from here
     chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(tamanho)));
     // The chart lays its axes and legend out when its layout request is

@@ -27,8 +27,9 @@ QChart* montarGrafico(const Ano& ano, bool comTitulo = false);
 QString dica(const Ano& ano, bool recebido, int mes, bool anterior = false);
 
 // The chart drawn on a white picture of `tamanho` × `escala` pixels, laid out
-// as at `tamanho` (the scale only makes it sharper), with its title.
-QImage desenharGrafico(const Ano& ano, const QSize& tamanho, qreal escala);
+// as at `tamanho` (the scale only makes it sharper); with its title unless
+// the page around it already names the year.
+QImage desenharGrafico(const Ano& ano, const QSize& tamanho, qreal escala, bool comTitulo = true);
 
 // The size and scale of the picture saved as PNG, by the window and the
 // command line alike.

@@ -23,6 +23,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolTip>
 
@@ -47,6 +49,19 @@ QTableWidgetItem* celula(const QString& texto, Qt::Alignment alinhamento, bool t
     }
     return c;
 }
+
+// The cells' texts a few pixels off the grid lines; a cell's own
+// background (the total's) still fills it to the lines.
+class ComMargem : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (const QVariant fundo = index.data(Qt::BackgroundRole); fundo.canConvert<QBrush>()) p->fillRect(option.rect, fundo.value<QBrush>());
+        QStyleOptionViewItem recuado(option);
+        recuado.rect.adjust(6, 0, -8, 0);
+        QStyledItemDelegate::paint(p, recuado, index);
+    }
+};
 
 // A month's row of the printed table, its amounts already written out.
 QVariantList linhaImpressa(const QString& rotulo, const resumo::Totais& t) {
@@ -74,18 +89,20 @@ TFRresumo::TFRresumo() : Form(QStringLiteral("FRresumo"), QRect(30, 20, 960, 690
 
     Grafico = new QChartView(this);
     Grafico->setObjectName(QStringLiteral("Grafico"));
-    Grafico->setGeometry(16, 80, 928, 300);
+    Grafico->setGeometry(16, 80, 928, 292);
     Grafico->setRenderHint(QPainter::Antialiasing);
     Grafico->setFrameShape(QFrame::NoFrame);
 
     TBmeses = new QTableWidget(13, 4, this);
     TBmeses->setObjectName(QStringLiteral("TBmeses"));
-    TBmeses->setGeometry(16, 388, 620, 288);
+    TBmeses->setGeometry(16, 380, 620, 300);
     TBmeses->setFont(uiFont(QStringLiteral("Segoe UI"), 14));
+    TBmeses->setItemDelegate(new ComMargem(TBmeses));
     TBmeses->setHorizontalHeaderLabels({QStringLiteral("Mês"), QStringLiteral("Recebido"), QStringLiteral("Pago"), QStringLiteral("Saldo")});
     TBmeses->verticalHeader()->hide();
     TBmeses->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    TBmeses->verticalHeader()->setDefaultSectionSize(20);
+    TBmeses->verticalHeader()->setMinimumSectionSize(18);
+    TBmeses->verticalHeader()->setDefaultSectionSize(21);
     TBmeses->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     TBmeses->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     TBmeses->horizontalHeader()->setStretchLastSection(true);
@@ -97,11 +114,15 @@ TFRresumo::TFRresumo() : Form(QStringLiteral("FRresumo"), QRect(30, 20, 960, 690
     TBmeses->setFocusPolicy(Qt::NoFocus);
     TBmeses->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TBmeses->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every row in sight, the total included: the height the rows and the
+    // titles take in this font, whatever the style adds to them.
+    TBmeses->setFixedHeight(TBmeses->horizontalHeader()->sizeHint().height() + 13 * TBmeses->verticalHeader()->defaultSectionSize() +
+                            2 * TBmeses->frameWidth());
 
     const QFont fonte = uiFont(QStringLiteral("Segoe UI"), 15, true);
-    BTimprimir = placePanelButton(this, "BTimprimir", QStringLiteral("Imprimir"), QRect(656, 396, 288, 40), kOrange, fonte);
-    BTimagem = placePanelButton(this, "BTimagem", QStringLiteral("Exportar imagem"), QRect(656, 446, 288, 40), QColor(67, 78, 84), fonte);
-    BTplanilha = placePanelButton(this, "BTplanilha", QStringLiteral("Planilha CSV"), QRect(656, 496, 288, 40), QColor(67, 78, 84), fonte);
+    BTimprimir = placePanelButton(this, "BTimprimir", QStringLiteral("Imprimir"), QRect(656, 380, 288, 40), kOrange, fonte);
+    BTimagem = placePanelButton(this, "BTimagem", QStringLiteral("Exportar imagem"), QRect(656, 430, 288, 40), QColor(67, 78, 84), fonte);
+    BTplanilha = placePanelButton(this, "BTplanilha", QStringLiteral("Planilha CSV"), QRect(656, 480, 288, 40), QColor(67, 78, 84), fonte);
     for (PanelButton* b : {BTimprimir, BTimagem, BTplanilha}) {
         b->setTabStop(true);
         b->setCursor(Qt::PointingHandCursor);
@@ -110,7 +131,7 @@ TFRresumo::TFRresumo() : Form(QStringLiteral("FRresumo"), QRect(30, 20, 960, 690
                                             "são o ano anterior."),
                              this);
     ajuda->setObjectName(QStringLiteral("Lajuda"));
-    ajuda->setGeometry(656, 556, 288, 80);
+    ajuda->setGeometry(656, 540, 288, 80);
     ajuda->setWordWrap(true);
     ajuda->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ajuda->setFont(uiFont(QStringLiteral("Segoe UI"), 14));
@@ -203,15 +224,16 @@ void TFRresumo::BTimprimirClick() {
     rptResumo->setDataset(QStringLiteral("qryResumo"), linhas_.get());
     const QString titulo = QStringLiteral("%1 %2").arg(rptResumo->layout().title).arg(ano_.ano);
     if (reporting::View* v = rptResumo->FindObject(QStringLiteral("Memo1"))) v->setText(titulo);
-    const QVariantList total = linhaImpressa(QString(), ano_.total());
-    if (reporting::View* v = rptResumo->FindObject(QStringLiteral("TotalRecebido"))) v->setText(total.at(1).toString());
-    if (reporting::View* v = rptResumo->FindObject(QStringLiteral("TotalPago"))) v->setText(total.at(2).toString());
-    if (reporting::View* v = rptResumo->FindObject(QStringLiteral("TotalSaldo"))) v->setText(total.at(3).toString());
-    // Drawn at the picture's place on the page, 190 × 114 mm, three times the
+    // The summary's three amounts, in the order of the row's fields.
+    const QVariantList total = linhaImpressa(QStringLiteral("Total"), ano_.total());
+    const QStringList vistasDoTotal = {QStringLiteral("TotalRecebido"), QStringLiteral("TotalPago"), QStringLiteral("TotalSaldo")};
+    for (qsizetype i = 0; i < vistasDoTotal.size(); ++i)
+        if (reporting::View* v = rptResumo->FindObject(vistasDoTotal[i])) v->setText(total.at(i + 1).toString());
+    // Drawn at the size of the picture's place on the page, three times the
     // screen's density so that the printer gets sharp lines.
     if (reporting::View* v = rptResumo->FindObject(QStringLiteral("Grafico"))) {
         const QSize tamanho(qRound(v->width), qRound(v->height));
-        v->setPicture(resumo::desenharGrafico(ano_, tamanho, 3.0));
+        v->setPicture(resumo::desenharGrafico(ano_, tamanho, 3.0, false));
     }
     rptResumo->setPreviewExtras(
         {[titulo] { return reporting::Envio{titulo, titulo, QString()}; },
