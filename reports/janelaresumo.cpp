@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
@@ -152,6 +153,20 @@ TFRresumo::TFRresumo() : Form(QStringLiteral("FRresumo"), QRect(30, 20, 960, 690
 TFRresumo::~TFRresumo() = default;
 
 void TFRresumo::FormShow() { mostrarAno(QDate::currentDate().year()); }
+
+void TFRresumo::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_PageUp) {
+            runStep([this] { BTanteriorClick(); });
+            return;
+        }
+        if (event->key() == Qt::Key_Right || event->key() == Qt::Key_PageDown) {
+            runStep([this] { BTseguinteClick(); });
+            return;
+        }
+    }
+    Form::keyPressEvent(event);
+}
 
 void TFRresumo::mostrarAno(int ano) {
     if (ano < resumo::kPrimeiroAno || ano > resumo::kUltimoAno) return;

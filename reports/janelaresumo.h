@@ -50,6 +50,9 @@ public:
 
 protected:
     void FormShow() override;
+    // The arrow keys (and Page Up, Page Down) go from year to year as the
+    // arrows beside the year do.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ligarGrafico();

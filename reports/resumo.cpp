@@ -33,26 +33,33 @@ QString siglaDoMes(int mes) { return mes >= 1 && mes <= 12 ? QString::fromLatin1
 Ano calcular(db::Connection* base, db::Transaction* tra, int ano) {
     Ano r;
     r.ano = ano;
+    // One branch per month, the year before first: each finds its receipts
+    // through the index on DATA by the month's first and last day and sums
+    // them by kind where they lie. A GROUP BY over the months would sort
+    // every receipt of the two years first, which takes about twice as long
+    // as reading them (bench_resumo); the 24 ranges need no sort.
+    QStringList sql;
+    for (int i = 0; i < 24; ++i)
+        sql << QStringLiteral("%1SELECT %2 AS MES, SUM(IIF(TIPO = 'RECEBIMENTO', VALOR, 0)) AS RECEBIDO, "
+                              "SUM(IIF(TIPO = 'PAGAMENTO', VALOR, 0)) AS PAGO FROM RECIBOS WHERE DATA >= :DE%2 AND DATA <= :ATE%2")
+                   .arg(i == 0 ? QString() : QStringLiteral("UNION ALL "))
+                   .arg(i);
     db::Query q;
     q.setDatabase(base);
     q.setTransaction(tra);
-    // Both ends are dates of the column's own type, so the index on DATA
-    // bounds the range; the kind is compared after it.
-    q.setSql({QStringLiteral("SELECT EXTRACT(YEAR FROM DATA) AS ANO, EXTRACT(MONTH FROM DATA) AS MES, TIPO, SUM(VALOR) AS TOTAL"),
-              QStringLiteral("FROM RECIBOS"),
-              QStringLiteral("WHERE DATA >= :INI AND DATA <= :FIM AND TIPO IN ('RECEBIMENTO', 'PAGAMENTO')"),
-              QStringLiteral("GROUP BY EXTRACT(YEAR FROM DATA), EXTRACT(MONTH FROM DATA), TIPO")});
-    q.setParam(QStringLiteral("INI"), QDate(ano - 1, 1, 1));
-    q.setParam(QStringLiteral("FIM"), QDate(ano, 12, 31));
+    q.setSql(sql);
+    for (int i = 0; i < 24; ++i) {
+        const QDate primeiro(ano - 1 + i / 12, i % 12 + 1, 1);
+        q.setParam(QStringLiteral("DE%1").arg(i), primeiro);
+        q.setParam(QStringLiteral("ATE%1").arg(i), primeiro.addMonths(1).addDays(-1));
+    }
     q.open();
     for (q.first(); !q.eof(); q.next()) {
-        const qint64 doAno = q.fieldByName(QStringLiteral("ANO")).asInteger();
-        const qint64 mes = q.fieldByName(QStringLiteral("MES")).asInteger();
-        if (mes < 1 || mes > 12 || (doAno != ano && doAno != ano - 1)) continue;
-        Totais& t = (doAno == ano ? r.meses : r.anteriores)[size_t(mes - 1)];
-        const db::Money soma = q.fieldByName(QStringLiteral("TOTAL")).asMoney();
-        if (q.fieldByName(QStringLiteral("TIPO")).asString() == QLatin1String("RECEBIMENTO")) t.recebido = soma;
-        else t.pago = soma;
+        const qint64 i = q.fieldByName(QStringLiteral("MES")).asInteger();
+        if (i < 0 || i >= 24) continue;
+        Totais& t = (i < 12 ? r.anteriores : r.meses)[size_t(i % 12)];
+        t.recebido = q.fieldByName(QStringLiteral("RECEBIDO")).asMoney();  // NULL, a month without receipts: 0
+        t.pago = q.fieldByName(QStringLiteral("PAGO")).asMoney();
     }
     q.close();
     return r;

@@ -36,10 +36,10 @@ struct Ano {
     Totais totalAnterior() const;
 };
 
-// The two years' totals, in one query grouped by year, month and kind over
-// the indexed RECIBOS.DATA: the receipts are summed where they are, never
-// read one by one. A receipt of any other kind counts in neither column.
-// Database errors are thrown to the caller.
+// The two years' totals, in one query of a row per month over the indexed
+// RECIBOS.DATA: the database sums the receipts by kind where they are, and
+// the program never reads them one by one. A receipt of any other kind counts
+// in neither column. Database errors are thrown to the caller.
 Ano calcular(db::Connection* base, db::Transaction* tra, int ano);
 
 // "Janeiro" … "Dezembro", and "Jan" … "Dez" for the chart's axis; mes 1 to 12.

@@ -243,7 +243,42 @@ private slots:
                 for (QAbstractSeries* s : chart->series()) nomes << s->name();
                 QCOMPARE(nomes, QStringList({"", QStringLiteral("Recebido em %1").arg(ano - 1), QStringLiteral("Pago em %1").arg(ano - 1)}));
             }
+            // The keyboard's arrows and pages do what the arrows beside the year do.
+            const QList<std::pair<Qt::Key, int>> teclas = {
+                {Qt::Key_Right, 2026}, {Qt::Key_Right, 2027}, {Qt::Key_Left, 2026}, {Qt::Key_PageUp, 2025}, {Qt::Key_PageDown, 2026}};
+            for (const auto& [tecla, ano] : teclas) {
+                QTest::keyClick(FRresumo, tecla);
+                QCOMPARE(FRresumo->Lano->text(), QString::number(ano));
+                QCOMPARE(tabela(), linhasEsperadas(ano, brasileiro));
+            }
         });
+    }
+
+    // The first and the last year the dates allow: the arrow beyond them is
+    // off and its key does nothing; the years before and after the
+    // receipts show zeros, on the screen and on the command line.
+    void firstAndLastYears_data() {
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<bool>("primeiro");
+        QTest::newRow("1900") << resumo::kPrimeiroAno << true;
+        QTest::newRow("9999") << resumo::kUltimoAno << false;
+    }
+    void firstAndLastYears() {
+        QFETCH(int, ano);
+        QFETCH(bool, primeiro);
+        QList<QStringList> zeros;
+        for (const QString& m : kMeses + QStringList{"Total"}) zeros << QStringList{m, "0,00", "0,00", "0,00"};
+        naJanela([&] {
+            FRresumo->mostrarAno(ano);
+            QCOMPARE(FRresumo->BTanterior->isEnabled(), !primeiro);
+            QCOMPARE(FRresumo->BTseguinte->isEnabled(), primeiro);
+            QTest::keyClick(FRresumo, primeiro ? Qt::Key_Left : Qt::Key_Right);
+            QCOMPARE(FRresumo->Lano->text(), QString::number(ano));
+            QCOMPARE(tabela(), zeros);
+        });
+        const linhadecomando::Saida r = executar({"resumo", "--ano", QString::number(ano)});
+        QVERIFY2(r.codigo == 0, qPrintable(r.err));
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).last().simplified(), QStringLiteral("Total 0,00 0,00 0,00"));
     }
 
     // The spreadsheet from the window's button and from the command line:
