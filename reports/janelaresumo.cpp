@@ -39,11 +39,12 @@ namespace {
 
 enum Coluna { kMes, kRecebido, kPago, kSaldo };
 
-QTableWidgetItem* celula(const QString& texto, Qt::Alignment alinhamento, bool total) {
+// A cell of the table; the total's in bold on grey.
+QTableWidgetItem* celula(const QTableWidget* tabela, const QString& texto, Qt::Alignment alinhamento, bool total) {
     auto* c = new QTableWidgetItem(texto);
     c->setTextAlignment(alinhamento | Qt::AlignVCenter);
     if (total) {
-        QFont f = c->font();
+        QFont f = tabela->font();
         f.setBold(true);
         c->setFont(f);
         c->setBackground(QColor(230, 230, 230));
@@ -182,10 +183,10 @@ void TFRresumo::mostrarAno(int ano) {
 
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     const auto linha = [&](int row, const QString& rotulo, const resumo::Totais& t, bool total) {
-        TBmeses->setItem(row, kMes, celula(rotulo, Qt::AlignLeft, total));
-        TBmeses->setItem(row, kRecebido, celula(t.recebido.format(brasil), Qt::AlignRight, total));
-        TBmeses->setItem(row, kPago, celula(t.pago.format(brasil), Qt::AlignRight, total));
-        QTableWidgetItem* saldo = celula(t.saldo().format(brasil), Qt::AlignRight, total);
+        TBmeses->setItem(row, kMes, celula(TBmeses, rotulo, Qt::AlignLeft, total));
+        TBmeses->setItem(row, kRecebido, celula(TBmeses, t.recebido.format(brasil), Qt::AlignRight, total));
+        TBmeses->setItem(row, kPago, celula(TBmeses, t.pago.format(brasil), Qt::AlignRight, total));
+        QTableWidgetItem* saldo = celula(TBmeses, t.saldo().format(brasil), Qt::AlignRight, total);
         if (t.saldo() < db::Money()) saldo->setForeground(QColor(190, 30, 30));
         TBmeses->setItem(row, kSaldo, saldo);
     };
@@ -222,9 +223,13 @@ void TFRresumo::ligarGrafico() {
     }
 }
 
+// The report of the RELATÓRIOS panel's own window, run as its "Visualizar"
+// runs it, with its days set to the month's first and last: the same pages,
+// the same exports. The window itself stays hidden; it shows today's date
+// again when it is next opened.
 void TFRresumo::abrirMes(bool recebido, int mes) {
-    if (mes < 1 || mes > 12) return;
     TFRabrerecibosBase* janela = recebido ? static_cast<TFRabrerecibosBase*>(FRabrerecibos1) : FRabrerecibos2;
+    if (mes < 1 || mes > 12 || !janela) return;
     const QDate primeiro(ano_.ano, mes, 1);
     janela->Medtini->setDate(primeiro);
     janela->Medtfim->setDate(primeiro.addMonths(1).addDays(-1));
