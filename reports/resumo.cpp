@@ -37,11 +37,12 @@ Ano calcular(db::Connection* base, db::Transaction* tra, int ano) {
     // through the index on DATA by the month's first and last day and sums
     // them by kind where they lie. A GROUP BY over the months would sort
     // every receipt of the two years first, which takes about twice as long
-    // as reading them (bench_resumo); the 24 ranges need no sort.
+    // as reading them (bench_resumo); the 24 ranges need no sort. DECODE
+    // leaves out, as NULL, a receipt of the other kind or of none.
     QStringList sql;
     for (int i = 0; i < 24; ++i)
-        sql << QStringLiteral("%1SELECT %2 AS MES, SUM(IIF(TIPO = 'RECEBIMENTO', VALOR, 0)) AS RECEBIDO, "
-                              "SUM(IIF(TIPO = 'PAGAMENTO', VALOR, 0)) AS PAGO FROM RECIBOS WHERE DATA >= :DE%2 AND DATA <= :ATE%2")
+        sql << QStringLiteral("%1SELECT %2 AS MES, SUM(DECODE(TIPO, 'RECEBIMENTO', VALOR)) AS RECEBIDO, "
+                              "SUM(DECODE(TIPO, 'PAGAMENTO', VALOR)) AS PAGO FROM RECIBOS WHERE DATA >= :DE%2 AND DATA <= :ATE%2")
                    .arg(i == 0 ? QString() : QStringLiteral("UNION ALL "))
                    .arg(i);
     db::Query q;
@@ -58,7 +59,8 @@ Ano calcular(db::Connection* base, db::Transaction* tra, int ano) {
         const qint64 i = q.fieldByName(QStringLiteral("MES")).asInteger();
         if (i < 0 || i >= 24) continue;
         Totais& t = (i < 12 ? r.anteriores : r.meses)[size_t(i % 12)];
-        t.recebido = q.fieldByName(QStringLiteral("RECEBIDO")).asMoney();  // NULL, a month without receipts: 0
+        // NULL when the month has no receipt of the kind: 0.
+        t.recebido = q.fieldByName(QStringLiteral("RECEBIDO")).asMoney();
         t.pago = q.fieldByName(QStringLiteral("PAGO")).asMoney();
     }
     q.close();
