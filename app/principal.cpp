@@ -14,6 +14,7 @@
 #include "registers/cadusuarios.h"
 #include "registers/importar.h"
 #include "reports/abrerecibos.h"
+#include "reports/janelaresumo.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/fonts.h"
@@ -96,14 +97,17 @@ TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea())
     FlatButton6 = makePictureButton(PainelCadastro, "FlatButton6", QStringLiteral("EMITENTE"), QStringLiteral("emitente"), 319, 172);
     FlatButton21 = makePictureButton(PainelCadastro, "FlatButton21", QStringLiteral("IMPORTAR CLIENTES"), QStringLiteral("importar"), 588, 172);
     PaInelConfiguracoes = makePanel("PaInelConfiguracoes", QStringLiteral("RECURSOS"));
-    // Three buttons, at the places of the three of "RELATÓRIOS".
+    // Three buttons spread over the panel.
     FlatButton18 = makePictureButton(PaInelConfiguracoes, "FlatButton18", QStringLiteral("TROCAR SENHA"), QStringLiteral("senha"), 50, 161);
     FlatButton2 = makePictureButton(PaInelConfiguracoes, "FlatButton2", QStringLiteral("MANUAL DO SISTEMA"), QStringLiteral("manual"), 319, 162);
     FlatButton3 = makePictureButton(PaInelConfiguracoes, "FlatButton3", QStringLiteral("BACKUP"), QStringLiteral("backup"), 588, 172);
     PainelRelatorios = makePanel("PainelRelatorios", QStringLiteral("RELATÓRIOS"));
-    FlatButton19 = makePictureButton(PainelRelatorios, "FlatButton19", QStringLiteral("TODOS OS RECIBOS"), QStringLiteral("relatorio"), 50, 172);
-    FlatButton8 = makePictureButton(PainelRelatorios, "FlatButton8", QStringLiteral("RECIBOS PAGAMENTO"), QStringLiteral("pagamento"), 319, 172);
-    FlatButton11 = makePictureButton(PainelRelatorios, "FlatButton11", QStringLiteral("RECIBOS RECEBIMENTO"), QStringLiteral("recebimento"), 588, 172);
+    // Four buttons spread evenly, 26 px between them and at either end; the
+    // year's summary last, after the reports it leads to.
+    FlatButton19 = makePictureButton(PainelRelatorios, "FlatButton19", QStringLiteral("TODOS OS RECIBOS"), QStringLiteral("relatorio"), 26, 172);
+    FlatButton8 = makePictureButton(PainelRelatorios, "FlatButton8", QStringLiteral("RECIBOS PAGAMENTO"), QStringLiteral("pagamento"), 224, 172);
+    FlatButton11 = makePictureButton(PainelRelatorios, "FlatButton11", QStringLiteral("RECIBOS RECEBIMENTO"), QStringLiteral("recebimento"), 422, 172);
+    FlatButton22 = makePictureButton(PainelRelatorios, "FlatButton22", QStringLiteral("RESUMO DO ANO"), QStringLiteral("resumo"), 620, 172);
     for (QWidget* p : panels_) p->setVisible(p == PainelLivrocaixa);
 
     onClick(FlatButton1, this, [this] { FlatButton1Click(); });
@@ -117,6 +121,7 @@ TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea())
     onClick(FlatButton19, this, [this] { FlatButton19Click(); });
     onClick(FlatButton8, this, [this] { FlatButton8Click(); });
     onClick(FlatButton11, this, [this] { FlatButton11Click(); });
+    onClick(FlatButton22, this, [this] { FlatButton22Click(); });
 }
 
 FlatButton* TFRprincipal::makeMenuButton(const char* name, const QString& caption, int top) {
@@ -200,6 +205,7 @@ void TFRprincipal::FlatButton3Click() { frmBackup->showModal(); }
 void TFRprincipal::FlatButton19Click() { FRabrerecibos3->showModal(); }
 void TFRprincipal::FlatButton8Click() { FRabrerecibos2->showModal(); }
 void TFRprincipal::FlatButton11Click() { FRabrerecibos1->showModal(); }
+void TFRprincipal::FlatButton22Click() { FRresumo->showModal(); }
 
 void TFRprincipal::BTminimizarClick() {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -39,6 +39,7 @@ public:
     widgets::FlatButton* FlatButton19;
     widgets::FlatButton* FlatButton8;
     widgets::FlatButton* FlatButton11;
+    widgets::FlatButton* FlatButton22;  // "RESUMO DO ANO"
 
     void MenuLivrocaixaClick() { mostrarPainel(MenuLivrocaixa, PainelLivrocaixa); }
     void MenuCadastroClick() { mostrarPainel(MenuCadastro, PainelCadastro); }
@@ -55,6 +56,7 @@ public:
     void FlatButton19Click();
     void FlatButton8Click();
     void FlatButton11Click();
+    void FlatButton22Click();
     void BTminimizarClick();
     void BTfecharClick() { close(); }
 

@@ -21,6 +21,7 @@
 #include "registers/imagem.h"
 #include "registers/importar.h"
 #include "reports/abrerecibos.h"
+#include "reports/janelaresumo.h"
 #include "widgets/focushighlighter.h"
 #include "widgets/fonts.h"
 #include "widgets/mainform.h"
@@ -135,6 +136,7 @@ static void createOtherInstances() {
     create(FRabrerecibos1);
     create(FRabrerecibos2);
     create(FRabrerecibos3);
+    create(FRresumo);
     create(FRcadastro);
     create(FRcademitente);
     create(FRconsultacli);
@@ -195,6 +197,7 @@ void destroyInstances() {
     destroy(FRconsultacli);
     destroy(FRcademitente);
     destroy(FRcadastro);
+    destroy(FRresumo);
     destroy(FRabrerecibos3);
     destroy(FRabrerecibos2);
     destroy(FRabrerecibos1);

@@ -34,6 +34,8 @@ QString Money::format(const QLocale& locale) const {
     return cents_ < 0 ? locale.negativeSign() + text : text;
 }
 
+QString emReais(Money value) { return QStringLiteral("R$ ") + value.format(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
 QString Money::toPlainString() const {
     const qint64 whole = cents_ < 0 ? -(cents_ / 100) : cents_ / 100;
     return QStringLiteral("%1%2.%3").arg(cents_ < 0 ? "-" : "").arg(whole).arg(centavos(), 2, 10, QLatin1Char('0'));

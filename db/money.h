@@ -31,10 +31,15 @@ public:
     friend constexpr bool operator==(Money a, Money b) { return a.cents_ == b.cents_; }
     friend constexpr auto operator<=>(Money a, Money b) { return a.cents_ <=> b.cents_; }
     friend constexpr Money operator+(Money a, Money b) { return fromCents(a.cents_ + b.cents_); }
+    friend constexpr Money operator-(Money a, Money b) { return fromCents(a.cents_ - b.cents_); }
 
 private:
     qint64 cents_ = 0;
 };
+
+// "R$ 1.234,56": an amount in the sentences, lists and hints the user reads,
+// in Brazil's format whatever the desktop's locale, as on the receipt.
+QString emReais(Money value);
 
 }  // namespace db
 

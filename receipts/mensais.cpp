@@ -157,8 +157,6 @@ QString Mensal::emitenteParaLista() const {
     return emitenteExcluido ? emitenteNome + QStringLiteral(" (excluído do cadastro)") : emitenteNome;
 }
 
-QString emReais(db::Money valor) { return QStringLiteral("R$ ") + valor.format(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-
 QString recusa(const Repeticao& r, const mensal::Mes& desde) {
     if (r.dia < 1 || r.dia > 31) return QStringLiteral("O dia do mês deve ser de 1 a 31 (29, 30 e 31 são o último dia nos meses mais curtos).");
     if (r.referente.trimmed().isEmpty())

@@ -136,6 +136,6 @@ void alterar(db::Connection* conexao, const Mensal& lido, const Alteracao& alter
 void excluir(db::Connection* conexao, const Mensal& lido);
 
 // "R$ 1.250,00"
-QString emReais(db::Money valor);
+using db::emReais;
 
 }  // namespace mensais

@@ -12,7 +12,7 @@ namespace reporting {
 QStringList builtInTemplateNames()
 {
     return {QStringLiteral("recibo1"), QStringLiteral("recibo2"), QStringLiteral("recebimento"),
-            QStringLiteral("pagamento"), QStringLiteral("todos")};
+            QStringLiteral("pagamento"), QStringLiteral("todos"), QStringLiteral("resumo")};
 }
 
 LoadResult loadBuiltInTemplate(const QString& name)

@@ -11,6 +11,7 @@ namespace reporting {
 //   recebimento  receipts of kind RECEBIMENTO in a period (rptEvento)
 //   pagamento    receipts of kind PAGAMENTO in a period (rptEvento)
 //   todos        every receipt in a period (rptEvento)
+//   resumo       a year's months received and paid, chart and table (rptResumo)
 QStringList builtInTemplateNames();
 
 // Loads one of them by name (without the ".json"); an unknown name is

@@ -41,11 +41,7 @@ QString valor(db::Field field) {
     if (field.isNull()) return {};
     switch (field.info().type) {
     case db::FieldType::Date: return field.asDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case db::FieldType::Numeric: {
-        const db::Money m = field.asMoney();
-        return QStringLiteral("%1%2,%3").arg(m.cents() < 0 ? QStringLiteral("-") : QString()).arg(std::abs(m.reais()))
-            .arg(m.centavos(), 2, 10, QLatin1Char('0'));
-    }
+    case db::FieldType::Numeric: return numero(field.asMoney());
     case db::FieldType::Integer:
     case db::FieldType::BigInt: return QString::number(field.asInteger());
     default: return celula(field.asString());
@@ -87,6 +83,11 @@ QList<Coluna> colunas(const reporting::Template& layout) {
 
 QString celula(const QString& texto) { return reporting::csvCell(texto); }
 
+QString numero(db::Money valor) {
+    return QStringLiteral("%1%2,%3").arg(valor.cents() < 0 ? QStringLiteral("-") : QString()).arg(std::abs(valor.reais()))
+        .arg(valor.centavos(), 2, 10, QLatin1Char('0'));
+}
+
 bool gravarPlanilha(Relatorio& relatorio, const QString& arquivo, QString* erro) {
     const reporting::Template& layout = relatorio.rptEvento.layout();
     const QList<Coluna> cols = colunas(layout);
@@ -118,12 +119,15 @@ bool gravarPlanilha(Relatorio& relatorio, const QString& arquivo, QString* erro)
         QStringList linha(cols.size(), QString());
         const qsizetype onde = std::find_if(cols.cbegin(), cols.cend(), [&](const Coluna& c) { return c.campo == somado; }) - cols.cbegin();
         if (onde < cols.size()) {
-            linha[onde] = QStringLiteral("%1%2,%3").arg(total.cents() < 0 ? QStringLiteral("-") : QString()).arg(std::abs(total.reais()))
-                              .arg(total.centavos(), 2, 10, QLatin1Char('0'));
+            linha[onde] = numero(total);
             linha[onde > 0 ? onde - 1 : 0] = onde > 0 ? celula(tituloDoTotal) : linha[0];
         }
         linhas << linha.join(u';');
     }
+    return gravarLinhas(linhas, arquivo, erro);
+}
+
+bool gravarLinhas(const QStringList& linhas, const QString& arquivo, QString* erro) {
     const QByteArray bytes = QByteArray(reporting::kCsvByteOrderMark) + linhas.join(QLatin1String(reporting::kCsvLineEnd)).toUtf8() +
                              reporting::kCsvLineEnd;
     QString motivo;

@@ -4,6 +4,8 @@
 // columns, "," before the cents, dates DD/MM/AAAA, UTF-8 with its mark), one
 // row per receipt with the report's columns and titles, and the total last.
 // The report window's export menu and `pravolin-cli relatorio --csv` write it.
+#include "db/money.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,14 @@ QList<Coluna> colunas(const reporting::Template& layout);
 // A text as one cell, as every spreadsheet of the program writes it
 // (reporting::csvCell: a would-be formula kept text, quoted when needed).
 QString celula(const QString& texto);
+// An amount as one cell: "1234,56", "-20,00", without thousands' dots, which
+// a spreadsheet reads as a number.
+QString numero(db::Money valor);
+
+// The lines, their cells already joined by ";", written as the program's
+// spreadsheets are (the mark, CR LF) through a temporary file beside it.
+// False, with *erro in Portuguese, when it cannot.
+bool gravarLinhas(const QStringList& linhas, const QString& arquivo, QString* erro = nullptr);
 
 // Runs the report's query again over its days and writes the file through a
 // temporary file beside it. False, with *erro in Portuguese, when it cannot.

@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PRAVOLIN_BUILD:-$ROOT/build}"
 BUILD_ASAN="${PRAVOLIN_BUILD_ASAN:-$ROOT/build-asan}"
 
-BUILD_PACKAGES=(cmake ninja-build g++ ccache dpkg-dev pkg-config qt6-base-dev qt6-translations-l10n
+BUILD_PACKAGES=(cmake ninja-build g++ ccache dpkg-dev pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libsodium-dev firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   fonts-open-sans fonts-liberation2 fonts-dejavu-core fonts-wine xdg-utils)
 PACKAGE_PACKAGES=(dpkg-dev debhelper build-essential file)

@@ -20,7 +20,9 @@
 #include "reporting/exports.h"
 #include "reporting/report.h"
 #include "reports/periodo.h"
+#include "reports/graficoresumo.h"
 #include "reports/planilha.h"
+#include "reports/resumo.h"
 #include "widgets/fonts.h"
 
 #include <QApplication>
@@ -83,6 +85,13 @@ const char* kHelp =
     "                exporta o relatório de recibos do período, os dois dias\n"
     "                incluídos, como a janela de relatórios o mostra: em PDF e/ou\n"
     "                como planilha CSV (separador ;, vírgula decimal, com o total).\n"
+    "  resumo --ano AAAA [--csv ARQUIVO] [--png ARQUIVO]\n"
+    "                escreve, para cada mês do ano, o total recebido (recibos de\n"
+    "                RECEBIMENTO), o total pago (recibos de PAGAMENTO) e o saldo,\n"
+    "                e na última linha os totais do ano, como a janela RESUMO DO\n"
+    "                ANO. --csv grava a mesma tabela como planilha CSV (separador\n"
+    "                ;, vírgula decimal, o total por último), --png o gráfico do\n"
+    "                ano, com o ano anterior, como imagem PNG. Anos de 1900 a 9999.\n"
     "  repetir NUMERO [--dia DIA] [--referente TEXTO] [--ate MM/AAAA]\n"
     "                faz o recibo gravado repetir todo mês, a partir do mês\n"
     "                seguinte ao da sua data, e escreve o número do recibo mensal.\n"
@@ -748,6 +757,43 @@ int relatorio(const QStringList& args) {
     return 0;
 }
 
+// pravolin-cli resumo: the year's months received and paid, as the RESUMO DO
+// ANO window shows them, on the output and into its spreadsheet and picture.
+int resumoDoAno(const QStringList& args) {
+    const auto op = opcoes(args, {QStringLiteral("--ano"), QStringLiteral("--csv"), QStringLiteral("--png")});
+    static const QRegularExpression quatroAlgarismos(QStringLiteral("^[0-9]{4}$"));
+    if (!op || !op->contains(QStringLiteral("--ano"))) {
+        err() << "pravolin-cli: uso: resumo --ano AAAA [--csv ARQUIVO] [--png ARQUIVO]" << Qt::endl;
+        return 2;
+    }
+    const QString anoTexto = op->value(QStringLiteral("--ano"));
+    const int ano = quatroAlgarismos.match(anoTexto).hasMatch() ? anoTexto.toInt() : 0;
+    if (ano < resumo::kPrimeiroAno || ano > resumo::kUltimoAno) {
+        err() << "pravolin-cli: --ano \"" << anoTexto << "\" não é um ano que o resumo mostre: escreva-o com quatro algarismos, de "
+              << resumo::kPrimeiroAno << " a " << resumo::kUltimoAno << ", por exemplo 2026." << Qt::endl;
+        return 2;
+    }
+    const bool csv = op->contains(QStringLiteral("--csv"));
+    const bool png = op->contains(QStringLiteral("--png"));
+    if (csv && png && mesmoArquivo(op->value(QStringLiteral("--csv")), op->value(QStringLiteral("--png")))) {
+        err() << "pravolin-cli: --csv e --png nomeiam o mesmo arquivo (" << op->value(QStringLiteral("--csv"))
+              << "): um apagaria o outro. Dê um nome diferente a cada um." << Qt::endl;
+        return 2;
+    }
+    for (const QString& opcao : {QStringLiteral("--csv"), QStringLiteral("--png")})
+        if (op->contains(opcao))
+            if (const QString recusa = platform::refuseTarget(op->value(opcao)); !recusa.isEmpty()) return falha(recusa);
+    if (png) prepararDesenho();
+    TDatamodule1* dm = dadosDoPrograma();
+    const resumo::Ano totais = resumo::calcular(dm->Base, dm->Tra, ano);
+    for (const QString& linha : resumo::listagem(totais)) out() << linha << '\n';
+    out().flush();
+    QString erro;
+    if (csv && !resumo::gravarPlanilha(totais, op->value(QStringLiteral("--csv")), &erro)) return falha(erro);
+    if (png && !resumo::gravarImagem(totais, op->value(QStringLiteral("--png")), &erro)) return falha(erro);
+    return 0;
+}
+
 // What the server's validation counted, in Portuguese: "4 erros em páginas
 // de dados". Counters of warnings alone (orphan record versions, pointer bits
 // out of date) do not make a database damaged.
@@ -943,6 +989,7 @@ int executar(int argc, char** argv) {
     const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     bool draws = first == "recibo" || first == "relatorio";
     for (int i = 2; first == "mensais" && i < argc; ++i) draws = draws || qstrcmp(argv[i], "--pdf") == 0;
+    for (int i = 2; first == "resumo" && i < argc; ++i) draws = draws || qstrcmp(argv[i], "--png") == 0;
     std::unique_ptr<QCoreApplication> application;
     if (draws) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -963,7 +1010,8 @@ int executar(int argc, char** argv) {
         // A database that is not there but left the program's safety copies or
         // backups beside it: which file holds the data, not an attach error.
         if (draws || command == QLatin1String("backup") || command == QLatin1String("mensais") || command == QLatin1String("repetir") ||
-            command == QLatin1String("importar-clientes") || command == QLatin1String("exportar-clientes")) {
+            command == QLatin1String("resumo") || command == QLatin1String("importar-clientes") ||
+            command == QLatin1String("exportar-clientes")) {
             const db::fb::AttachParams banco = data::attachParams(data::readSettings());
             if (banco.embedded() && !QFileInfo::exists(banco.database))
                 if (const QString restos = db::bancoAusente(banco.database); !restos.isEmpty()) return falha(restos);
@@ -971,6 +1019,7 @@ int executar(int argc, char** argv) {
         if (command == QLatin1String("recibo")) return recibo(args.mid(1));
         if (command == QLatin1String("relatorio")) return relatorio(args.mid(1));
         if (command == QLatin1String("mensais")) return mensaisDoMes(args.mid(1));
+        if (command == QLatin1String("resumo")) return resumoDoAno(args.mid(1));
         if (command == QLatin1String("repetir")) return repetir(args.mid(1));
         if (command == QLatin1String("verificar")) return verificar(args.mid(1));
         if (command == QLatin1String("importar-clientes")) return importarClientes(args.mid(1));

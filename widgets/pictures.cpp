@@ -122,6 +122,25 @@ void draw(QPainter& p, const QString& name) {
         p.drawRect(QRectF(44, 44, 10, 38));
         p.drawRect(QRectF(62, 30, 10, 52));
         lines(p, QRectF(16, 8, 68, 26), 1);
+    } else if (name == "resumo") {
+        // A year at a glance: pairs of bars, green for what came in and red
+        // for what went out, under the dashed line of the year before.
+        sheet(p, QRectF(8, 8, 84, 84), Qt::white);
+        p.setPen(QPen(kInk, 2));
+        p.drawLine(QPointF(16, 80), QPointF(84, 80));
+        const double recebido[] = {30, 44, 38};
+        const double pago[] = {20, 26, 32};
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 3; ++i) {
+            const double x = 19 + i * 22;
+            p.setBrush(QColor(40, 160, 70));
+            p.drawRect(QRectF(x, 80 - recebido[i], 9, recebido[i]));
+            p.setBrush(QColor(220, 60, 60));
+            p.drawRect(QRectF(x + 9, 80 - pago[i], 9, pago[i]));
+        }
+        p.setPen(QPen(kOrange, 4, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(18, 40), QPointF(40, 30), QPointF(62, 36), QPointF(84, 18)}));
     } else if (name == "novo") {
         sheet(p, QRectF(22, 10, 56, 80), Qt::white);
         p.setPen(QPen(QColor(40, 160, 70), 10, Qt::SolidLine, Qt::RoundCap));

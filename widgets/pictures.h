@@ -6,7 +6,7 @@ namespace widgets {
 
 // The program's pictures, drawn at the asked size: "fechar", "minimizar",
 // "recibo", "mensal", "cadastro", "emitente", "importar", "senha", "manual", "relatorio",
-// "pagamento", "recebimento", "usuario", "novo", "alterar", "excluir",
+// "pagamento", "recebimento", "resumo", "usuario", "novo", "alterar", "excluir",
 // "consultar", "salvar", "cancelar", "imprimir" and, for the preview's
 // toolbar, "abrir", "gravar", "exportar", "pdf", "zoommais", "zoommenos",
 // "paginainteira", "localizar", "estrutura", "miniaturas", "configurarpagina",

@@ -23,6 +23,7 @@
 #include "registers/imagem.h"
 #include "registers/importar.h"
 #include "reports/abrerecibos.h"
+#include "reports/janelaresumo.h"
 #include "widgets/form.h"
 #include "widgets/mainform.h"
 
@@ -52,6 +53,7 @@ const QList<Instance>& instances() {
         {"FRabrerecibos1", "TFRabrerecibos1", [] { return FRabrerecibos1; }},
         {"FRabrerecibos2", "TFRabrerecibos2", [] { return FRabrerecibos2; }},
         {"FRabrerecibos3", "TFRabrerecibos3", [] { return FRabrerecibos3; }},
+        {"FRresumo", "TFRresumo", [] { return FRresumo; }},
         {"FRcadastro", "TFRcadastro", [] { return FRcadastro; }},
         {"FRcademitente", "TFRcademitente", [] { return FRcademitente; }},
         {"FRconsultacli", "TFRconsultacli", [] { return FRconsultacli; }},

@@ -207,12 +207,15 @@ private slots:
         QTest::newRow("TROCAR SENHA") << "MenuConfiguracoes" << "FlatButton18" << "TROCAR SENHA" << QRect(50, 65, 161, 136)
                                       << "FRcadusuarios";
         QTest::newRow("BACKUP") << "MenuConfiguracoes" << "FlatButton3" << "BACKUP" << QRect(588, 65, 172, 136) << "frmBackup";
-        QTest::newRow("TODOS OS RECIBOS") << "MenuRelatorios" << "FlatButton19" << "TODOS OS RECIBOS" << QRect(50, 65, 172, 136)
+        // RELATÓRIOS: four buttons spread evenly over the panel's 818 pixels.
+        QTest::newRow("TODOS OS RECIBOS") << "MenuRelatorios" << "FlatButton19" << "TODOS OS RECIBOS" << QRect(26, 65, 172, 136)
                                           << "FRabrerecibos3";
-        QTest::newRow("RECIBOS PAGAMENTO") << "MenuRelatorios" << "FlatButton8" << "RECIBOS PAGAMENTO" << QRect(319, 65, 172, 136)
+        QTest::newRow("RECIBOS PAGAMENTO") << "MenuRelatorios" << "FlatButton8" << "RECIBOS PAGAMENTO" << QRect(224, 65, 172, 136)
                                            << "FRabrerecibos2";
         QTest::newRow("RECIBOS RECEBIMENTO") << "MenuRelatorios" << "FlatButton11" << "RECIBOS RECEBIMENTO"
-                                             << QRect(588, 65, 172, 136) << "FRabrerecibos1";
+                                             << QRect(422, 65, 172, 136) << "FRabrerecibos1";
+        QTest::newRow("RESUMO DO ANO") << "MenuRelatorios" << "FlatButton22" << "RESUMO DO ANO" << QRect(620, 65, 172, 136)
+                                       << "FRresumo";
     }
 
     void botoes() {

@@ -19,6 +19,7 @@
 #include "registers/imagem.h"
 #include "registers/importar.h"
 #include "reports/abrerecibos.h"
+#include "reports/janelaresumo.h"
 #include "widgets/buttons.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@
 namespace {
 
 QString g_pasta;
+QString g_banco;
 
 void fotografar(const QString& nome, const QRect& area) {
     QApplication::processEvents();
@@ -129,6 +131,33 @@ void exemplos(const QString& db) {
     testenv::execute(db, QStringLiteral("INSERT INTO RECIBOS_MENSAIS_EMITIDOS (ID_RECIBO, ID_MENSAL, MES) VALUES (5, 2, 202610)"));
 }
 
+// A bakery's two years in receipts, one of each kind a month, for RESUMO DO
+// ANO: added just before its picture, so that the other windows show the
+// same receipts as before.
+void anosDeExemplo(const QString& db) {
+    const int recebido2025[] = {5120, 4870, 5360, 5010, 5480, 6120, 5890, 5730, 5560, 6240, 6680, 8150};
+    const int pago2025[] = {3980, 3610, 4120, 3870, 4260, 4440, 4310, 4190, 4050, 4480, 4720, 5390};
+    const int recebido2026[] = {5640, 5210, 5870, 5530, 6090, 6710, 6420, 6260, 6050};
+    const int pago2026[] = {4150, 3890, 4370, 4080, 4520, 5980, 4610, 4430, 4290};
+    const auto recibo = [&](const QString& tipo, const QDate& data, int reais, int centavos) {
+        testenv::execute(db, QStringLiteral("INSERT INTO RECIBOS (ID_RECIBO, TIPO, EMITENTE, VALOR, REFERENTE, DATA, CLIENTE) VALUES "
+                                            "(GEN_ID(GEN_RECIBOS_ID, 1), '%1', '%2', %3.%4, 'MOVIMENTO DO MÊS', '%5', 'PADARIA BOM PÃO')")
+                                 .arg(tipo, tipo == QLatin1String("PAGAMENTO") ? QStringLiteral("MERCADO SÃO JORGE LTDA")
+                                                                                : QStringLiteral("VENDAS DO BALCÃO"))
+                                 .arg(reais)
+                                 .arg(centavos, 2, 10, QLatin1Char('0'))
+                                 .arg(data.toString(Qt::ISODate)));
+    };
+    for (int m = 0; m < 12; ++m) {
+        recibo(QStringLiteral("RECEBIMENTO"), QDate(2025, m + 1, 28), recebido2025[m], 10 + m);
+        recibo(QStringLiteral("PAGAMENTO"), QDate(2025, m + 1, 20), pago2025[m], 45);
+    }
+    for (int m = 0; m < 9; ++m) {
+        recibo(QStringLiteral("RECEBIMENTO"), QDate(2026, m + 1, 28), recebido2026[m], 35);
+        recibo(QStringLiteral("PAGAMENTO"), QDate(2026, m + 1, 20), pago2026[m], 80 - m);
+    }
+}
+
 // A spreadsheet saved as CSV from LibreOffice: new clients, one already
 // registered, two refused, and a column the register does not have.
 QString planilhaDeClientes() {
@@ -198,7 +227,11 @@ void roteiro() {
         naJanela(FRmensais, QStringLiteral("mensais"), [] { FRmensais->TBmensais->selectRow(0); });
         naJanela(FRemitirmensais, QStringLiteral("emitirmensais"));
         FRprincipal->MenuRelatoriosClick();
+        // The RELATÓRIOS panel beside the menu strip, with RESUMO DO ANO.
+        fotografar(QStringLiteral("relatorios"), QRect(FRprincipal->mapToGlobal(QPoint(0, 55)), QSize(985, 305)));
         naJanela(FRabrerecibos3, QStringLiteral("relatorio"));
+        anosDeExemplo(g_banco);
+        naJanela(FRresumo, QStringLiteral("resumo"), [] { FRresumo->mostrarAno(2026); });
         FRprincipal->MenuConfiguracoesClick();
         naJanela(FRcadusuarios, QStringLiteral("senha"));
         naJanela(frmBackup, QStringLiteral("backup"));
@@ -222,6 +255,7 @@ int main(int argc, char** argv) {
     app::Application application(argc, argv);
     app::prepareApplication();
     exemplos(sandbox.databasePath());
+    g_banco = sandbox.databasePath();
     // Four days of automatic backups, copied to a pen drive: the list of the
     // tab "Automático", and no reminder at the login.
     const QString pendrive = sandbox.home() + QStringLiteral("/pendrive");

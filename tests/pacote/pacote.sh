@@ -50,7 +50,7 @@ for f in /usr/bin/pravolin /usr/bin/pravolin-cli \
 done
 
 control="$(dpkg-deb -f "$deb")"
-for dep in libqt6widgets6 libfbclient2 firebird3.0-server-core qt6-translations-l10n xdg-utils fonts-open-sans; do
+for dep in libqt6widgets6 libqt6charts6 libfbclient2 firebird3.0-server-core qt6-translations-l10n xdg-utils fonts-open-sans; do
   if grep -E '^(Pre-)?Depends:' <<<"$control" | grep -q "$dep"; then ok "depends on $dep"; else fail "does not depend on $dep"; fi
 done
 grep -q '^Maintainer: Equipe Pravolin' <<<"$control" && ok "maintainer" || fail "maintainer"

@@ -92,6 +92,8 @@ private slots:
         const QList<QStringList> comandos{
             {"recibo", "1", "--folha", "1", "--pdf", pdf},
             {"relatorio", "--tipo", "todos", "--de", "01/01/2026", "--ate", "31/12/2026", "--pdf", pdf},
+            {"resumo", "--ano", "2026"},
+            {"resumo", "--ano", "2026", "--png", pdf},
             {"backup"},
             {"verificar"},
         };
