@@ -82,6 +82,11 @@ private slots:
         sandbox = std::make_unique<testenv::Sandbox>();
         sandbox->writeIni({});
         sandbox->createDatabase();
+        // Enough receipts that the copy lasts longer than the progress
+        // window's pause between repaints: the table being copied is painted.
+        testenv::execute(db(), QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 30000) DO BEGIN "
+                                              "INSERT INTO RECIBOS (ID_RECIBO, EMITENTE, REFERENTE) VALUES (GEN_ID(GEN_RECIBOS_ID, 1), "
+                                              "'CLIENTE ' || :i, LPAD('', 70, 'X')); i = i + 1; END END"));
         ends = std::make_unique<testenv::EndRecorder>();
         program = std::make_unique<testenv::Program>();
     }
