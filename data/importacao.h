@@ -17,38 +17,37 @@ class Connection;
 
 namespace importacao {
 
-// A file that cannot be read at all (missing, unreadable, not a CSV with a
-// header line nor a vCard), as a Portuguese sentence.
-class Ilegivel : public std::runtime_error {
+// Why the import or the export stopped, as a Portuguese sentence the
+// window and the command line show as it stands.
+class Recusa : public std::runtime_error {
 public:
-    explicit Ilegivel(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    explicit Recusa(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
     QString texto() const { return texto_; }
 
 private:
     QString texto_;
 };
 
-// A report or an export that could not be written (the folder refused, the
-// disk full, the database unreadable), as a Portuguese sentence naming the file.
-class NaoGravado : public std::runtime_error {
+// A file that cannot be read at all (missing, unreadable, not a CSV with a
+// header line nor a vCard).
+class Ilegivel : public Recusa {
 public:
-    explicit NaoGravado(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
-    QString texto() const { return texto_; }
+    using Recusa::Recusa;
+};
 
-private:
-    QString texto_;
+// A report or an export that could not be written (the folder refused, the
+// disk full, the database unreadable); the sentence names the file.
+class NaoGravado : public Recusa {
+public:
+    using Recusa::Recusa;
 };
 
 // An import refused because another computer registered some of the new
 // clients after the file was classified: nothing was written. The caller
 // classifies the lines again and shows them.
-class CadastradosNoMeioTempo : public std::runtime_error {
+class CadastradosNoMeioTempo : public Recusa {
 public:
-    explicit CadastradosNoMeioTempo(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
-    QString texto() const { return texto_; }
-
-private:
-    QString texto_;
+    using Recusa::Recusa;
 };
 
 // One client as the file gives it, already in the register's form: the name
