@@ -6,6 +6,7 @@
 #include "db/census.h"
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/online.h"
 #include "platform/filewriter.h"
 #include "platform/paths.h"
 #include "platform/userlocale.h"
@@ -291,16 +292,18 @@ Retrato conferirRestaurado(const Banco& banco, const QString& caminho, const QSt
                            const QString& etapa) {
     Retrato r;
     try {
-        db::Connection c;
-        configurar(c, conexaoCom(banco, caminho));
-        r.censo = db::takeCensus(c);
-        if (r.censo.online && r.censo.inactiveIndices.isEmpty()) {
-            r.foraDoEsquema = schema::differences(c);
-            r.conteudo = db::takeFingerprint(c, [&](const QString& tabela) {
-                if (progresso) progresso(etapa, QStringLiteral("Tabela %1").arg(tabela));
-            });
-        }
-        c.close();
+        db::whenOnline([&] {
+            db::Connection c;
+            configurar(c, conexaoCom(banco, caminho));
+            r.censo = db::takeCensus(c);
+            if (r.censo.online && r.censo.inactiveIndices.isEmpty()) {
+                r.foraDoEsquema = schema::differences(c);
+                r.conteudo = db::takeFingerprint(c, [&](const QString& tabela) {
+                    if (progresso) progresso(etapa, QStringLiteral("Tabela %1").arg(tabela));
+                });
+            }
+            c.close();
+        });
     } catch (const db::Error& e) {
         throw Falha(QStringLiteral("O banco restaurado de %1 não pôde ser aberto e conferido.").arg(deOnde), e.message());
     }
