@@ -63,6 +63,7 @@ TFRprincipal::TFRprincipal() : Form(QStringLiteral("FRprincipal"), screenArea())
     title->setObjectName(QStringLiteral("Titulo"));
     title->setFont(uiFont(QStringLiteral("Segoe UI"), 25));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setWindowTitle(title->text().trimmed());  // the window's name, in the task bar and to a screen reader
     BTminimizar = new PictureButton(QStringLiteral("minimizar"), QStringLiteral("Minimizar"), FlatPanel1);
     BTminimizar->setObjectName(QStringLiteral("BTminimizar"));
     BTfechar = new PictureButton(QStringLiteral("fechar"), QStringLiteral("Fechar"), FlatPanel1);

@@ -12,6 +12,7 @@
 #include "widgets/entermovesfocus.h"
 #include "widgets/fonts.h"
 #include "widgets/pictures.h"
+#include "widgets/placing.h"
 #include "widgets/step.h"
 #include "widgets/textbox.h"
 
@@ -51,6 +52,7 @@ TextBox* loginBox(QWidget* parent, const QRect& r) {
 
 TFRusuario::TFRusuario() : Form(QStringLiteral("FRusuario"), QRect(317, 132, 626, 409)), settings_(data::readSettings()) {
     setBackground(Qt::white);
+    setWindowTitle(QStringLiteral("PRAVOLIN - Acesso ao sistema"));
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -71,6 +73,7 @@ TFRusuario::TFRusuario() : Form(QStringLiteral("FRusuario"), QRect(317, 132, 626
     EDusuario = loginBox(this, QRect(362, 102, 215, 27));
     EDusuario->setObjectName(QStringLiteral("EDusuario"));
     EDusuario->setText(settings_.usuarioLogin);
+    nameByLabel(EDusuario, Label3);
     Shape1 = new Shape(kGrey, this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(362, 130, 215, 2);
@@ -81,6 +84,7 @@ TFRusuario::TFRusuario() : Form(QStringLiteral("FRusuario"), QRect(317, 132, 626
     EDsenha->setObjectName(QStringLiteral("EDsenha"));
     EDsenha->setPasswordChar('*');
     EDsenha->setText(settings_.senhaLogin);
+    nameByLabel(EDsenha, Label4);
     Shape2 = new Shape(kGrey, this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(362, 199, 215, 2);
@@ -97,6 +101,7 @@ TFRusuario::TFRusuario() : Form(QStringLiteral("FRusuario"), QRect(317, 132, 626
     BTsair->setGeometry(582, 0, 44, 44);
     BTsair->setFont(uiFont(QStringLiteral("Segoe UI Semibold"), 23, true));
     BTsair->setColors(Qt::white, kGrey);
+    BTsair->setAccessibleName(QStringLiteral("Sair"));
 
     setTabOrder(BTacessar, EDusuario);
     setTabOrder(EDusuario, EDsenha);

@@ -17,6 +17,7 @@
 #include "widgets/fonts.h"
 #include "widgets/headerbar.h"
 #include "widgets/pictures.h"
+#include "widgets/placing.h"
 #include "widgets/step.h"
 #include "widgets/textbox.h"
 #include "widgets/toolbar.h"
@@ -99,6 +100,8 @@ TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594
         e->setFocusPolicy(Qt::NoFocus);
         e->hide();
     }
+    edtBanco->setAccessibleName(QStringLiteral("Banco de dados"));
+    edtArquivo->setAccessibleName(QStringLiteral("Arquivo de backup"));
     BTfazerbackup = panelButton(TabSheet1, "BTfazerbackup", QStringLiteral("Fazer Backup Geral Dados"), widgets::windowsColor(33023),
                                 QRect(40, 30, 225, 50));
     BTabrirpasta = panelButton(TabSheet1, "BTabrirpasta", QStringLiteral("Abrir Pasta de Backup"), kButtonGrey, QRect(320, 30, 225, 50));
@@ -120,6 +123,7 @@ TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594
     edtData->setFont(uiFont(QStringLiteral("Segoe UI Semibold"), 16, true));
     edtData->setInputMask(widgets::EditMask::parse(QStringLiteral("00/00/00;1; ")).qtMask);
     edtData->setMaxLength(8);
+    widgets::nameByLabel(edtData, Label4);
     BTrestaurarbackup = panelButton(TabSheet2, "BTrestaurarbackup", QStringLiteral("Restaurar Dados"), widgets::windowsColor(33023),
                                     QRect(40, 110, 225, 50));
     BTescolherarquivo = panelButton(TabSheet2, "BTescolherarquivo", QStringLiteral("Escolher arquivo…"), kButtonGrey,
@@ -159,6 +163,7 @@ TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594
     GRautomaticos->setObjectName(QStringLiteral("GRautomaticos"));
     GRautomaticos->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Tamanho"), QStringLiteral("Onde")});
     GRautomaticos->setGeometry(16, 138, 562, 100);
+    GRautomaticos->setAccessibleName(QStringLiteral("Backups automáticos"));
     GRautomaticos->setFont(uiFont(QStringLiteral("Segoe UI"), 10));
     GRautomaticos->setSelectionBehavior(QAbstractItemView::SelectRows);
     GRautomaticos->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -199,7 +204,7 @@ TfrmBackup::TfrmBackup() : Form(QStringLiteral("frmBackup"), QRect(277, 220, 594
                                                                        {BTescolherarquivo, Qt::CTRL | Qt::Key_E}};
     for (const auto& [button, key] : teclas) {
         button->setTabStop(true);
-        button->setToolTip(widgets::hintWithKey(button->caption(), key));
+        button->setHint(button->caption(), key);
         connect(widgets::windowKey(this, key), &QShortcut::activated, this, [this, button = button] {
             PageControl1->setCurrentWidget(button->parentWidget());
             button->click();

@@ -1,6 +1,7 @@
 #include "dialogs/mensagens.h"
 
 #include "data/datamodule.h"
+#include "widgets/accessible.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/fonts.h"
@@ -78,6 +79,7 @@ TMensagem::TMensagem(const Design& d)
     }
     FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
     widgets::onClick(FlatButton1, this, [this] { FlatButton1Click(); });
+    widgets::announceAsAlert(this, d.lines.join(QLatin1Char(' ')).simplified());
 }
 
 void TMensagem::showEvent(QShowEvent* event) {

@@ -63,6 +63,7 @@ TFRmensais::TFRmensais() : Form(QStringLiteral("FRmensais"), QRect(12, 40, 1000,
                        {QStringLiteral("Recebi de / Paguei à"), QStringLiteral("Emitente"), QStringLiteral("Valor"), QStringLiteral("Tipo"),
                         QStringLiteral("Dia"), QStringLiteral("Referente à"), QStringLiteral("Até"), QStringLiteral("Último emitido"),
                         QStringLiteral("Situação")});
+    TBmensais->setAccessibleName(QStringLiteral("Recibos mensais"));
     const int larguras[] = {180, 140, 80, 105, 38, 175, 65, 105};
     for (int i = 0; i < 8; ++i) TBmensais->setColumnWidth(i, larguras[i]);
     BTalterar = botao(this, "BTalterar", QStringLiteral("Alterar"), QRect(16, 500, 120, 40), QColor(67, 78, 84));
@@ -191,14 +192,16 @@ enum Coluna { kMes, kOutro, kValor, kReferente, kData };
 TFRemitirmensais::TFRemitirmensais() : Form(QStringLiteral("FRemitirmensais"), QRect(100, 60, 880, 560)) {
     setBackground(QColor(240, 240, 240));
     addHeaderBar(QStringLiteral("EMITIR OS RECIBOS DO MÊS"));
-    placeLabel(this, QStringLiteral("Mês (MM/AAAA)"), QPoint(16, 46), fonte(true));
+    QLabel* rotuloDoMes = placeLabel(this, QStringLiteral("Mês (MM/AAAA)"), QPoint(16, 46), fonte(true));
     EDmes = placeBox<TextBox>(this, "EDmes", QRect(16, 68, 110, 28), fonte());
+    nameByLabel(EDmes, rotuloDoMes);
     EDmes->setMaxLength(7);
     placeLabel(this, QStringLiteral("Os meses anteriores ainda não emitidos também aparecem, cada um na sua linha."), QPoint(140, 72),
                fonte(), QColor(90, 90, 90));
     TBdevidos = tabela(this, "TBdevidos", QRect(16, 106, 848, 370),
                        {QStringLiteral("Mês"), QStringLiteral("Recebi de / Paguei à"), QStringLiteral("Valor"),
                         QStringLiteral("Referente à"), QStringLiteral("Data")});
+    TBdevidos->setAccessibleName(QStringLiteral("Recibos mensais a emitir"));
     const int larguras[] = {100, 250, 110, 280};
     for (int i = 0; i < 4; ++i) TBdevidos->setColumnWidth(i, larguras[i]);
     Ltotal = placeLabel(this, QString(), QPoint(16, 486), fonte(true));

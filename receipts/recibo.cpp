@@ -70,46 +70,60 @@ TFRrecibo::TFRrecibo()
     Query1->setDatabase(dm->Base);
     Query1->setTransaction(dm->Tra);
 
-    label(this, QStringLiteral("Recibo de "), 20, 42, true);
+    QLabel* rotuloDBtipo = label(this, QStringLiteral("Recibo de "), 20, 42, true);
     DBtipo = box<DBLookupCombo>(this, "DBtipo", QRect(20, 64, 175, 28));
-    label(this, QStringLiteral("nº"), 215, 42);
+    nameByLabel(DBtipo, rotuloDBtipo);
+    QLabel* rotuloDBEdit1 = label(this, QStringLiteral("nº"), 215, 42);
     DBEdit1 = box<DBEdit>(this, "DBEdit1", QRect(215, 64, 79, 28));
+    nameByLabel(DBEdit1, rotuloDBEdit1);
 
     Lrecebi = label(this, QStringLiteral("Paguei à"), 20, 98, true);
     Lrecebi->setObjectName(QStringLiteral("Lrecebi"));
     Lrecebi->setMinimumWidth(200);
     DBemitente = box<DBEdit>(this, "DBemitente", QRect(20, 120, 600, 28));
     DBemitente->setCharCase(CharCase::Upper);
-    label(this, QStringLiteral("CPF/CNPJ"), 20, 152);
+    nameByLabel(DBemitente, Lrecebi);  // "Recebi de" or "Paguei à", as the kind of receipt says
+    QLabel* rotuloDBcpfcnpjemitente = label(this, QStringLiteral("CPF/CNPJ"), 20, 152);
     DBcpfcnpjemitente = box<DBEdit>(this, "DBcpfcnpjemitente", QRect(20, 174, 200, 28));
+    nameByLabel(DBcpfcnpjemitente, rotuloDBcpfcnpjemitente);
     Panel4 = panelButton(this, "Panel4", QStringLiteral("Incluir no Cadastro"), QRect(230, 174, 180, 28), palette().color(QPalette::Highlight));
     Panel1 = panelButton(this, "Panel1", QStringLiteral("Selecionar do Cadastro"), QRect(20, 208, 200, 28), QColor(67, 78, 84));
 
-    label(this, QStringLiteral("Referente à"), 20, 240);
+    QLabel* rotuloDBreferente = label(this, QStringLiteral("Referente à"), 20, 240);
     DBreferente = box<DBEdit>(this, "DBreferente", QRect(20, 262, 600, 28));
+    nameByLabel(DBreferente, rotuloDBreferente);
     DBreferente2 = box<DBEdit>(this, "DBreferente2", QRect(20, 294, 600, 28));
+    DBreferente2->setAccessibleName(QStringLiteral("Referente à, segunda linha"));
 
-    label(this, QStringLiteral("Data do Recebimento"), 20, 326);
+    QLabel* rotuloDBdata = label(this, QStringLiteral("Data do Recebimento"), 20, 326);
     DBdata = box<DBEdit>(this, "DBdata", QRect(20, 348, 167, 28));
-    label(this, QStringLiteral("Valor"), 200, 326);
+    nameByLabel(DBdata, rotuloDBdata);
+    QLabel* rotuloDBvalor = label(this, QStringLiteral("Valor"), 200, 326);
     DBvalor = box<DBEdit>(this, "DBvalor", QRect(200, 348, 167, 28));
+    nameByLabel(DBvalor, rotuloDBvalor);
     DBvalor->setAlignment(Qt::AlignRight);
     DBdatarecibo = box<DBEdit>(this, "DBdatarecibo", QRect(380, 348, 10, 28));
     DBdatarecibo->hide();
+    DBdatarecibo->setAccessibleName(QStringLiteral("Data do recibo"));
     DBvalorextenso = box<DBEdit>(this, "DBvalorextenso", QRect(395, 348, 10, 28));
     DBvalorextenso->setReadOnly(true);
     DBvalorextenso->hide();
+    DBvalorextenso->setAccessibleName(QStringLiteral("Valor por extenso"));
 
-    label(this, QStringLiteral("EMITENTE - Nome da Empresa ou Profissional "), 20, 384, false, kIssuerLabel);
+    QLabel* rotuloDBcliente = label(this, QStringLiteral("EMITENTE - Nome da Empresa ou Profissional "), 20, 384, false, kIssuerLabel);
     DBcliente = box<DBLookupCombo>(this, "DBcliente", QRect(20, 406, 535, 28));
-    label(this, QStringLiteral("EMITENTE - CPF/CNPJ"), 565, 384, false, kIssuerLabel);
+    nameByLabel(DBcliente, rotuloDBcliente);
+    QLabel* rotuloDBcpfcnpjcliente = label(this, QStringLiteral("EMITENTE - CPF/CNPJ"), 565, 384, false, kIssuerLabel);
     DBcpfcnpjcliente = box<DBEdit>(this, "DBcpfcnpjcliente", QRect(565, 406, 200, 28));
-    label(this, QStringLiteral("EMITENTE - Cidade"), 20, 438, false, kIssuerLabel);
+    nameByLabel(DBcpfcnpjcliente, rotuloDBcpfcnpjcliente);
+    QLabel* rotuloDBlocal = label(this, QStringLiteral("EMITENTE - Cidade"), 20, 438, false, kIssuerLabel);
     DBlocal = box<DBEdit>(this, "DBlocal", QRect(20, 460, 535, 28));
+    nameByLabel(DBlocal, rotuloDBlocal);
     Panel2 = panelButton(this, "Panel2", QStringLiteral("Alterar Dados do Emitente"), QRect(565, 460, 200, 28), QColor(67, 78, 84));
     DBImage1 = new DBImage(this);
     DBImage1->setObjectName(QStringLiteral("DBImage1"));
     DBImage1->hide();
+    DBImage1->setAccessibleName(QStringLiteral("Logomarca do emitente"));
 
     // The print area, right column, shown only while browsing.
     QList<QWidget*> impressao;
@@ -120,6 +134,7 @@ TFRrecibo::TFRrecibo()
         auto* picture = new PictureButton(QStringLiteral("imprimir"), QStringLiteral("Cadastro"), this);
         picture->setObjectName(QLatin1String(name));
         picture->setGeometry(655, top + 5, 100, 90);
+        picture->setAccessibleName(QStringLiteral("Imprimir ") + sheets);
         QLabel* print = label(this, QStringLiteral("IMPRIMIR"), 645, top + 102, true);
         QLabel* count = label(this, sheets, 645, top + 124);
         impressao << frame << picture << print << count;

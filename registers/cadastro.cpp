@@ -37,8 +37,7 @@ TFRcadastro::TFRcadastro()
     };
     DBEdit1 = campo(QStringLiteral("Id"), "DBEdit1", QRect(20, 70, 80, 28));
     DBEdit2 = campo(QStringLiteral("Nome/Razão Social"), "DBEdit2", QRect(110, 70, 420, 28));
-    placeLabel(this, QStringLiteral("Física / Jurídica"), QPoint(540, 48), font);
-    DBtipo = placeBox<DBLookupCombo>(this, "DBtipo", QRect(540, 70, 230, 28), font);
+    DBtipo = placeLabelledBox<DBLookupCombo>(this, QStringLiteral("Física / Jurídica"), "DBtipo", QRect(540, 70, 230, 28), font);
     DBEdit14 = campo(QStringLiteral("CPF"), "DBEdit14", QRect(20, 140, 180, 28));
     DBEdit4 = campo(QStringLiteral("CNPJ"), "DBEdit4", QRect(210, 140, 220, 28));
     DBEdit13 = campo(QStringLiteral("Data Nascimento/Abertura"), "DBEdit13", QRect(440, 140, 200, 28));

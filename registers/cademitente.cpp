@@ -51,8 +51,9 @@ TFRcademitente::TFRcademitente()
     DBEdit2->setCharCase(CharCase::Upper);
     DBEdit3->setCharCase(CharCase::Lower);
 
-    placeLabel(this, QStringLiteral("Logomarca do Recibo (Opcional)"), QPoint(470, 58), font);
+    QLabel* rotuloDaLogomarca = placeLabel(this, QStringLiteral("Logomarca do Recibo (Opcional)"), QPoint(470, 58), font);
     DBImage1 = new DBImage(this);
+    nameByLabel(DBImage1, rotuloDaLogomarca);
     DBImage1->setObjectName(QStringLiteral("DBImage1"));
     DBImage1->setGeometry(470, 80, 292, 197);
     DBImage1->setAutoFillBackground(true);

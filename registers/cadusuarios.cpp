@@ -49,10 +49,12 @@ TFRcadusuarios::TFRcadusuarios() : Form(QStringLiteral("FRcadusuarios"), QRect(1
     QWidget* bar = addBottomBar(47);
 
     const QFont font = uiFont(QStringLiteral("Segoe UI"), 16);
-    placeLabel(this, QStringLiteral("Usuário (letras minúsculas)"), QPoint(40, 170), font, kGreyText);
+    QLabel* rotuloDoUsuario = placeLabel(this, QStringLiteral("Usuário (letras minúsculas)"), QPoint(40, 170), font, kGreyText);
     DBusuario = placeBox<DBEdit>(this, "DBusuario", QRect(40, 194, 353, 30), font);
-    placeLabel(this, QStringLiteral("Senha (letras minúsculas)"), QPoint(40, 250), font, kGreyText);
+    nameByLabel(DBusuario, rotuloDoUsuario);
+    QLabel* rotuloDaSenha = placeLabel(this, QStringLiteral("Senha (letras minúsculas)"), QPoint(40, 250), font, kGreyText);
     DBsenha = placeBox<TextBox>(this, "DBsenha", QRect(40, 274, 185, 30), font);
+    nameByLabel(DBsenha, rotuloDaSenha);
     for (TextBox* box : {static_cast<TextBox*>(DBusuario), DBsenha}) {
         box->setCharCase(CharCase::Lower);
         box->setStyleSheet(kBoxLook);

@@ -3,6 +3,7 @@
 #include "data/datamodule.h"
 #include "db/error.h"
 #include "platform/messages.h"
+#include "widgets/accessible.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/dbimage.h"
@@ -95,6 +96,7 @@ TFRimagem::TFRimagem() : Form(QStringLiteral("FRimagem"), QRect(227, 116, 640, 4
     DBImage1 = new DBImage(moldura);
     DBImage1->setObjectName(QStringLiteral("DBImage1"));
     DBImage1->setGeometry(12, 12, 216, 205);
+    DBImage1->setAccessibleName(QStringLiteral("Logomarca"));
     DBImage1->setEnabled(false);
     DBImage1->bind(Datamodule1->DSemitente, QStringLiteral("FOTO_MARC"));
     Panel2 = tealButton(moldura, "Panel2", QStringLiteral("Excluir Logomarca"), QRect(12, 240, 216, 40));
@@ -116,6 +118,7 @@ TFRimagem::TFRimagem() : Form(QStringLiteral("FRimagem"), QRect(227, 116, 640, 4
     opdImagem->setOption(QFileDialog::DontUseNativeDialog);
     opdImagem->setFileMode(QFileDialog::ExistingFile);
     opdImagem->setAcceptMode(QFileDialog::AcceptOpen);
+    widgets::labelFileDialog(opdImagem);
     opdImagem->setNameFilters({QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Imagens (*.bmp *.png *.jpg *.jpeg)")});
     opdImagem->setWindowTitle(QStringLiteral("Localize a logomarca"));
     opdImagem->resize(820, 480);

@@ -182,6 +182,7 @@ TFRimportar::TFRimportar() : Form(QStringLiteral("FRimportar"), QRect(12, 30, 10
     TBlinhas = new QTableView(this);
     TBlinhas->setObjectName(QStringLiteral("TBlinhas"));
     TBlinhas->setGeometry(16, 122, 968, 414);
+    TBlinhas->setAccessibleName(QStringLiteral("Linhas do arquivo"));
     TBlinhas->setFont(uiFont(QStringLiteral("Segoe UI"), 13));
     TBlinhas->setModel(modelo);
     TBlinhas->setSelectionBehavior(QAbstractItemView::SelectRows);

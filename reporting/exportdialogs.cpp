@@ -140,6 +140,7 @@ ExportDialogBase::ExportDialogBase(int pageCount, int currentPage, const QString
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("escolherArquivo"));
     browse->setToolTip(QStringLiteral("Escolher o arquivo"));
+    browse->setAccessibleName(browse->toolTip());
     browse->setAutoDefault(false);
     browse->setMaximumWidth(40);
     connect(browse, &QPushButton::clicked, this, &ExportDialogBase::chooseFile);

@@ -451,6 +451,7 @@ private:
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setAutoRaise(true);
         button->setToolTip(hint);
+        button->setAccessibleName(hint);  // a picture alone says nothing to a screen reader
         button->setFocusPolicy(Qt::NoFocus);  // the keys stay with the pages
         toolbar_->addWidget(button);
         return button;

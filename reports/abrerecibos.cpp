@@ -9,6 +9,7 @@
 #include "widgets/entermovesfocus.h"
 #include "widgets/fonts.h"
 #include "widgets/headerbar.h"
+#include "widgets/placing.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -56,6 +57,8 @@ TFRabrerecibosBase::TFRabrerecibosBase(const Design& design)
     Label1 = caption(this, "Label1", QStringLiteral("Data Final"), 216, 72);
     Medtini = datePicker(this, "Medtini", QRect(74, 93, 100, 25));
     Medtfim = datePicker(this, "Medtfim", QRect(216, 93, 100, 25));
+    widgets::nameByLabel(Medtini, Lrecebi);
+    widgets::nameByLabel(Medtfim, Label1);
     Panel1 = new widgets::PanelButton(QStringLiteral("Visualizar"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(74, 152, 241, 41);

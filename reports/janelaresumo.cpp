@@ -98,6 +98,7 @@ TFRresumo::TFRresumo() : Form(QStringLiteral("FRresumo"), QRect(30, 20, 960, 690
     TBmeses = new QTableWidget(13, 4, this);
     TBmeses->setObjectName(QStringLiteral("TBmeses"));
     TBmeses->setGeometry(16, 380, 620, 300);
+    TBmeses->setAccessibleName(QStringLiteral("Totais por mês"));
     TBmeses->setFont(uiFont(QStringLiteral("Segoe UI"), 14));
     TBmeses->setItemDelegate(new ComMargem(TBmeses));
     TBmeses->setHorizontalHeaderLabels({QStringLiteral("Mês"), QStringLiteral("Recebido"), QStringLiteral("Pago"), QStringLiteral("Saldo")});

@@ -14,7 +14,8 @@ PACKAGE_PACKAGES=(dpkg-dev debhelper build-essential file)
 # systemd gives systemd-analyze, which checks the backup timer's units; without
 # systemd-sysv it does not become the init, and where systemd is not running
 # its installation starts no service.
-TEST_PACKAGES=(firebird3.0-server xvfb xauth xdotool x11-utils imagemagick poppler-utils desktop-file-utils appstream lintian devscripts systemd "${PACKAGE_PACKAGES[@]}")
+TEST_PACKAGES=(firebird3.0-server xvfb xauth xdotool x11-utils imagemagick poppler-utils desktop-file-utils appstream lintian devscripts systemd
+  at-spi2-core python3-pyatspi dbus "${PACKAGE_PACKAGES[@]}")
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

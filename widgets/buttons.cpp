@@ -1,5 +1,6 @@
 #include "widgets/buttons.h"
 
+#include "widgets/accessible.h"
 #include "widgets/fonts.h"
 #include "widgets/pictures.h"
 #include "widgets/step.h"
@@ -15,9 +16,23 @@ void onClick(ClickableArea* area, QObject* context, std::function<void()> step) 
 }
 
 ClickableArea::ClickableArea(QWidget* parent) : QWidget(parent) {
+    installAccessibility();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+}
+
+QString hintWithKey(const QString& hint, const QKeySequence& key) {
+    QString name = key.toString(QKeySequence::PortableText);
+    if (name.endsWith(QLatin1String("Ins"))) name += QLatin1String("ert");
+    else if (name.endsWith(QLatin1String("Del"))) name += QLatin1String("ete");
+    return QStringLiteral("%1 (%2)").arg(hint, name);
+}
+
+void ClickableArea::setHint(const QString& hint, const QKeySequence& key) {
+    hint_ = hint;
+    key_ = key;
+    setToolTip(key.isEmpty() ? hint : hintWithKey(hint, key));
 }
 
 void ClickableArea::setTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
@@ -53,7 +68,7 @@ void ClickableArea::leaveEvent(QEvent*) { hovered_ = false; update(); }
 
 PictureButton::PictureButton(const QString& picture, const QString& hint, QWidget* parent)
     : ClickableArea(parent), picture_(picture) {
-    setToolTip(hint);
+    setHint(hint);
 }
 
 void PictureButton::setPicture(const QString& picture) {

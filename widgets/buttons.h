@@ -1,12 +1,18 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QWidget>
 
 #include <functional>
 
 namespace widgets {
+
+// The keys of the windows' buttons. A hint names its button's key after the
+// text, "Salvar Cadastro (Ctrl+S)", with the key's name as a keyboard shows
+// it ("Insert", "Ctrl+Delete", "F3", "Esc").
+QString hintWithKey(const QString& hint, const QKeySequence& key);
 
 // Base of the clickable pictures and panels: hand cursor, hint, a click on
 // release inside. It takes no focus by clicking; a panel used as a button may
@@ -24,6 +30,12 @@ public:
     // What a click does, from the keyboard: nothing while the area is
     // hidden or disabled.
     void click();
+    // The hint shown on hovering, naming the key that also clicks the area
+    // when there is one. A screen reader hears the hint as the area's name
+    // when it has no caption, and the key as the press action's key.
+    void setHint(const QString& hint, const QKeySequence& key = {});
+    QString hint() const { return hint_.isEmpty() ? toolTip() : hint_; }
+    QKeySequence key() const { return key_; }
 
 signals:
     void clicked();
@@ -40,6 +52,8 @@ protected:
 private:
     bool pressed_ = false;
     bool hovered_ = false;
+    QString hint_;
+    QKeySequence key_;
 };
 
 // Runs step, through runStep, at each click of the area.

@@ -18,5 +18,9 @@ inline const QColor kSilver(192, 192, 192);
 // (7:1 against the grey).
 inline const QColor kDisabledBox(217, 217, 217);
 inline const QColor kDisabledBoxText(64, 64, 64);
+// The ring drawn around the box that has the focus, so that the focus shows
+// by a shape and not by the box's colour alone: over 6:1 against the
+// windows' light greys, over 4:1 against the silver of the focused box.
+inline const QColor kFocusRing(0, 84, 166);
 
 }  // namespace widgets

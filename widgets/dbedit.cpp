@@ -19,6 +19,14 @@ DBEdit::DBEdit(QWidget* parent) : TextBox(parent), link_(new FieldLink(this)) {
         db::Query* q = query();
         if (q && q->isOpen() && !q->isEditing()) runStep([q] { q->edit(); });
     });
+    // A text put in by other means than keys (a screen reader's editable
+    // text, the program's own steps) is the user's too: it is written on
+    // saving, in the box's case, as typed text is.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (loading_) return;
+        modified_ = true;
+        applyCharCase();
+    });
 }
 
 void DBEdit::bind(db::DataSource* source, const QString& field) { link_->bind(source, field); }

@@ -19,7 +19,7 @@ EditForm::EditForm(const QString& name, const QRect& clientArea, const Bar& bar,
     BTconsultar = barra_.add("BTconsultar", QStringLiteral("consultar"), hints.consultar, Qt::Key_F3);
     BTsalvar = barra_.add("BTsalvar", QStringLiteral("salvar"), hints.salvar, Qt::CTRL | Qt::Key_S);
     BTcancelar = barra_.add("BTcancelar", QStringLiteral("cancelar"), hints.cancelar);
-    BTcancelar->setToolTip(hintWithKey(hints.cancelar, Qt::Key_Escape));
+    BTcancelar->setHint(hints.cancelar, Qt::Key_Escape);
     QShortcut* esc = windowKey(this, Qt::Key_Escape);
     connect(esc, &QShortcut::activated, this, [this] {
         if (BTcancelar->isVisible()) BTcancelar->click();

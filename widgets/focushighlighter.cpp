@@ -8,14 +8,41 @@
 #include <QEvent>
 #include <QHash>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 
 namespace widgets {
 namespace {
 
+// A ring two pixels wide around the focused box, a pixel clear of it; clicks
+// pass through it.
+class FocusRing : public QWidget {
+public:
+    explicit FocusRing(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("anelDoFoco"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    void around(QWidget* box) {
+        if (parentWidget() != box->parentWidget()) setParent(box->parentWidget());
+        setGeometry(box->geometry().adjusted(-3, -3, 3, 3));
+        show();
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(kFocusRing, 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
 class Highlighter : public QObject {
 public:
     QHash<QWidget*, QColor> windows;
+    QHash<QWidget*, QPointer<FocusRing>> rings;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
@@ -38,6 +65,10 @@ public:
             }
         }
         w->setPalette(p);
+        QPointer<FocusRing>& ring = rings[w->window()];
+        if (!ring) ring = new FocusRing(w->parentWidget());
+        if (in) ring->around(w);
+        else ring->hide();
         return false;
     }
 };
@@ -65,7 +96,10 @@ void applyDisabledBoxLook() {
 void highlightFocus(QWidget* window, const QColor& color) {
     Highlighter* h = highlighter();
     h->windows.insert(window, color);
-    QObject::connect(window, &QObject::destroyed, h, [h, window] { h->windows.remove(window); });
+    QObject::connect(window, &QObject::destroyed, h, [h, window] {
+        h->windows.remove(window);
+        h->rings.remove(window);
+    });
 }
 
 }  // namespace widgets

@@ -1,5 +1,6 @@
 #include "widgets/form.h"
 
+#include "widgets/accessible.h"
 #include "widgets/colors.h"
 #include "widgets/headerbar.h"
 #include "widgets/step.h"
@@ -14,6 +15,7 @@ Form::Form(const QString& name, const QRect& clientArea, QWidget* parent)
     setGeometry(clientArea);
     setFixedSize(clientArea.size());
     setSizeGripEnabled(false);
+    installAccessibility();
 }
 
 int Form::showModal() {
@@ -48,6 +50,7 @@ void Form::setBackground(const QColor& color) {
 
 void Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    announceIfAlert(this);
     if (!event->spontaneous()) runStep([this] { FormShow(); });
 }
 

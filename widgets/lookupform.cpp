@@ -7,6 +7,7 @@
 #include "widgets/focushighlighter.h"
 #include "widgets/fonts.h"
 #include "widgets/headerbar.h"
+#include "widgets/placing.h"
 #include "widgets/prefixsearch.h"
 #include "widgets/step.h"
 #include "widgets/textbox.h"
@@ -81,6 +82,11 @@ LookupForm::LookupForm(const LookupLook& look, db::Query* query, db::DataSource*
     }
     DBGrid1->setGeometry(0, y, width(), height() - look.footerHeight - y);
     DBGrid1->bind(source, columns);
+    // A screen reader's names: the prompt (or what the box does) and the list.
+    if (prompt) nameByLabel(EDlocalizar, prompt);
+    else EDlocalizar->setAccessibleName(QStringLiteral("Localizar"));
+    DBGrid1->setAccessibleName(look.caption);
+    DBGrid1->setAccessibleDescription(look.footerText);
 
     highlightFocus(this, look.focus);
     // A style sheet paints the box itself and ignores the palette the focus

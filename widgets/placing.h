@@ -14,6 +14,9 @@ namespace widgets {
 // A label with its text at a place, sized to its text.
 QLabel* placeLabel(QWidget* parent, const QString& text, QPoint at, const QFont& font, const QColor& color = Qt::black);
 
+// The label names the box to a screen reader (and is its buddy).
+void nameByLabel(QWidget* box, QLabel* label);
+
 // A control of type Box, named, at its place, in the font.
 template <typename Box>
 Box* placeBox(QWidget* parent, const char* name, const QRect& place, const QFont& font) {
@@ -27,8 +30,10 @@ Box* placeBox(QWidget* parent, const char* name, const QRect& place, const QFont
 // A box with its label above it, the label's top 22 pixels over the box's.
 template <typename Box>
 Box* placeLabelledBox(QWidget* parent, const QString& label, const char* name, const QRect& place, const QFont& font) {
-    placeLabel(parent, label, place.topLeft() - QPoint(0, 22), font);
-    return placeBox<Box>(parent, name, place, font);
+    QLabel* rotulo = placeLabel(parent, label, place.topLeft() - QPoint(0, 22), font);
+    Box* box = placeBox<Box>(parent, name, place, font);
+    nameByLabel(box, rotulo);
+    return box;
 }
 
 }  // namespace widgets

@@ -20,14 +20,16 @@ bool typesText(const QKeyEvent* key) {
 }
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (charCase_ == CharCase::Normal) return;
-        const QString converted = charCase_ == CharCase::Upper ? text.toUpper() : text.toLower();
-        if (converted == text) return;
-        const int pos = cursorPosition();
-        setText(converted);
-        setCursorPosition(pos);
-    });
+    connect(this, &QLineEdit::textEdited, this, &TextBox::applyCharCase);
+}
+
+void TextBox::applyCharCase() {
+    if (charCase_ == CharCase::Normal) return;
+    const QString converted = charCase_ == CharCase::Upper ? text().toUpper() : text().toLower();
+    if (converted == text()) return;
+    const int pos = cursorPosition();
+    setText(converted);
+    setCursorPosition(pos);
 }
 
 void TextBox::setBorderless(bool on) { setFrame(!on); }

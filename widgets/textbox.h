@@ -37,6 +37,8 @@ public:
     std::function<void(QKeyEvent*)> onKeyUp;
 
 protected:
+    // Turns the text to the box's case, keeping the cursor where it was.
+    void applyCharCase();
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -6,13 +6,6 @@
 
 namespace widgets {
 
-QString hintWithKey(const QString& hint, const QKeySequence& key) {
-    QString name = key.toString(QKeySequence::PortableText);
-    if (name.endsWith(QLatin1String("Ins"))) name += QLatin1String("ert");
-    else if (name.endsWith(QLatin1String("Del"))) name += QLatin1String("ete");
-    return QStringLiteral("%1 (%2)").arg(hint, name);
-}
-
 QShortcut* windowKey(QWidget* owner, const QKeySequence& key) {
     auto* shortcut = new QShortcut(key, owner->window());
     shortcut->setContext(Qt::WindowShortcut);
@@ -31,7 +24,8 @@ Toolbar::Toolbar(QWidget* bar, QSize buttonSize, int step, int rightMargin, int 
     : bar_(bar), buttonSize_(buttonSize), step_(step), rightMargin_(rightMargin), top_(top) {}
 
 PictureButton* Toolbar::add(const char* name, const QString& picture, const QString& hint, const QKeySequence& key) {
-    auto* b = new PictureButton(picture, key.isEmpty() ? hint : hintWithKey(hint, key), bar_);
+    auto* b = new PictureButton(picture, hint, bar_);
+    b->setHint(hint, key);
     b->setObjectName(QLatin1String(name));
     buttons_ << b;
     if (!key.isEmpty()) {

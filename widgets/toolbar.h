@@ -3,6 +3,8 @@
 // registers) and their two modes. Browse and edit mode are kept in no
 // variable: they are what the buttons and boxes show, and a window's
 // `restaura` inverts them.
+#include "widgets/buttons.h"
+
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
@@ -15,10 +17,6 @@ namespace widgets {
 
 class PictureButton;
 
-// The keys of the windows' buttons. A hint names its button's key after the
-// text, "Salvar Cadastro (Ctrl+S)", with the key's name as a keyboard shows
-// it ("Insert", "Ctrl+Delete", "F3", "Esc").
-QString hintWithKey(const QString& hint, const QKeySequence& key);
 // A key of the window that holds `owner`, heard wherever the focus is in it.
 QShortcut* windowKey(QWidget* owner, const QKeySequence& key);
 

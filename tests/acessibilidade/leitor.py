@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program as a screen reader meets it, through AT-SPI alone.
+
+Walks the tree of every window it reaches: a control that reacts to a click
+is a push button with a name and a press action, a box has a name. Logs in
+by pressing "Acessar Sistema", opens the client register by the menu and the
+picture button, types a client through the boxes' editable-text interface
+and saves it with "Salvar Cadastro"; the client is then in the database.
+
+Arguments: the program and pravolin-cli. Runs inside a D-Bus session under
+an X display (atspi.sh).
+"""
+import csv
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+PRAVOLIN, CLI = sys.argv[1], sys.argv[2]
+passed = failed = 0
+
+
+def check(what, ok, detail=""):
+    global passed, failed
+    if ok:
+        passed += 1
+        print(f"PASS: {what}")
+    else:
+        failed += 1
+        print(f"FAIL: {what}" + (f"\n      {detail}" if detail else ""))
+    sys.stdout.flush()
+    return ok
+
+
+def pump():
+    """Lets the bus's signals reach the cache of names and states."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(find, seconds=20):
+    """Polls find() until it answers something, or None after that long."""
+    end = time.monotonic() + seconds
+    while True:
+        pump()
+        found = find()
+        if found or time.monotonic() > end:
+            return found
+        time.sleep(0.1)
+
+
+def state(node, s):
+    try:
+        return node.getState().contains(s)
+    except GLib.Error:
+        return False
+
+
+def children(node):
+    try:
+        return [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except GLib.Error:
+        return []
+
+
+def descendants(node):
+    for child in children(node):
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def actions(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i).lower() for i in range(action.nActions)]
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    for wanted in ("press", "click"):
+        if wanted in names:
+            return action.doAction(names.index(wanted))
+    raise AssertionError(f"{node.name!r} has no press action: {names}")
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in children(desktop):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except GLib.Error:
+            pass
+    return None
+
+
+def refreshed(app):
+    Atspi.Accessible.clear_cache(app)
+    return app
+
+
+def showing_window(app, name):
+    for w in children(refreshed(app)):
+        if w is not None and w.name == name and state(w, pyatspi.STATE_SHOWING):
+            return w
+    return None
+
+
+def window(app, name):
+    """The showing window of that name, waited for."""
+    return wait_for(lambda: showing_window(app, name))
+
+
+def control(root, role, name, showing=True, where=None):
+    def find():
+        Atspi.Accessible.clear_cache(root)
+        for n in descendants(root):
+            if n.getRole() == role and n.name == name and (not showing or state(n, pyatspi.STATE_SHOWING)):
+                if where is None or where(n):
+                    return n
+        return None
+    return wait_for(find)
+
+
+CLICKABLE = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+             pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_PAGE_TAB}
+BOXES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
+         pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE}
+
+
+def walk(win, label):
+    """Every control of a window: named, and a button where it clicks."""
+    Atspi.Accessible.clear_cache(win)
+    faults, buttons, boxes = [], 0, 0
+    for n in descendants(win):
+        role, name = n.getRole(), (n.name or "").strip()
+        if role in CLICKABLE:
+            buttons += 1
+            if not name:
+                faults.append(f"{n.getRoleName()} sem nome")
+            if role == pyatspi.ROLE_PUSH_BUTTON and not ({"press", "click"} & set(actions(n))):
+                faults.append(f"botão {name!r} sem ação de pressionar")
+        elif role in BOXES:
+            boxes += 1
+            if not name and n.parent is not None and n.parent.getRole() not in BOXES:
+                faults.append(f"{n.getRoleName()} sem nome")
+        elif {"press", "click"} & set(actions(n)):
+            faults.append(f"{n.getRoleName()} {name!r} reage ao clique sem ser um botão")
+    check(f"{label}: every button and box named, every clickable a button "
+          f"({buttons} buttons, {boxes} boxes)", not faults and buttons > 0, "; ".join(faults))
+
+
+def main():
+    home = tempfile.mkdtemp()
+    os.makedirs(f"{home}/.config/pravolin")
+    with open(f"{home}/.config/pravolin/Arquivo.ini", "w") as ini:
+        ini.write("[Backup]\nAutomatico=0\nLembreteDias=0\n")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", LANG="pt_BR.UTF-8",
+               QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    subprocess.run([CLI, "criar-banco"], env=env, check=True, stdout=subprocess.DEVNULL)
+    program = subprocess.Popen([PRAVOLIN], env=env)
+    try:
+        run(program)
+    finally:
+        if program.poll() is None:
+            program.kill()
+        program.wait()
+    # The client as the database holds it, read once the program has ended.
+    exported = f"{home}/clientes.csv"
+    subprocess.run([CLI, "exportar-clientes", exported], env=env, check=True, stdout=subprocess.DEVNULL)
+    with open(exported, encoding="utf-8-sig") as f:
+        rows = list(csv.DictReader(f, delimiter=";"))
+    check("the client typed through AT-SPI is in the database, in capitals",
+          any(r["Nome"] == "MARIA ACESSÍVEL" and r["Cidade"] == "RECIFE" for r in rows), repr(rows))
+
+
+def run(program):
+    app = wait_for(lambda: application(program.pid), 30)
+    if not check("the program is on the accessibility bus", app is not None):
+        return
+
+    login = window(app, "PRAVOLIN - Acesso ao sistema")
+    if not check("the login window is named", login is not None):
+        return
+    walk(login, "login")
+    user = control(login, pyatspi.ROLE_TEXT, "Usuário") or control(login, pyatspi.ROLE_ENTRY, "Usuário")
+    check("the user box is named Usuário", user is not None)
+    check("the password box is a password text named Senha",
+          control(login, pyatspi.ROLE_PASSWORD_TEXT, "Senha") is not None)
+    acessar = control(login, pyatspi.ROLE_PUSH_BUTTON, "Acessar Sistema")
+    if not check("Acessar Sistema is a push button", acessar is not None):
+        return
+    press(acessar)
+
+    main = window(app, "PRAVOLIN - EMISSOR DE RECIBOS")
+    if not check("pressing Acessar Sistema opens the main window, named", main is not None):
+        return
+    walk(main, "main window")
+    menu = control(main, pyatspi.ROLE_PUSH_BUTTON, "CADASTROS")
+    if not check("the menu's CADASTROS is a push button", menu is not None):
+        return
+    press(menu)
+    # The panel's picture button of the same caption, beside EMITENTE.
+    def beside_emitente(n):
+        return any(c is not None and c.name == "EMITENTE" for c in children(n.parent))
+    picture = control(main, pyatspi.ROLE_PUSH_BUTTON, "CADASTROS", where=beside_emitente)
+    if not check("pressing the menu shows the CADASTROS picture button", picture is not None):
+        return
+    press(picture)
+
+    register = window(app, "CADASTRO DE CLIENTES E FORNECEDORES")
+    if not check("the client register opens, named by its header", register is not None):
+        return
+    walk(register, "client register")
+    press(control(register, pyatspi.ROLE_PUSH_BUTTON, "Novo Cadastro"))
+    name_box = control(register, pyatspi.ROLE_TEXT, "Nome/Razão Social",
+                       where=lambda n: state(n, pyatspi.STATE_ENABLED))
+    if not check("Novo Cadastro enables the name box", name_box is not None):
+        return
+    check("and the name box reports the focus",
+          wait_for(lambda: (Atspi.Accessible.clear_cache(name_box), state(name_box, pyatspi.STATE_FOCUSED))[1], 5))
+    for label, text in (("Nome/Razão Social", "maria acessível"), ("Cidade", "Recife")):
+        box = control(register, pyatspi.ROLE_TEXT, label, where=lambda n: state(n, pyatspi.STATE_ENABLED))
+        box.queryEditableText().insertText(0, text, len(text.encode()))
+        check(f"{label} takes the text through its editable-text interface",
+              wait_for(lambda: box.queryText().getText(0, -1).upper() == text.upper(), 5),
+              box.queryText().getText(0, -1))
+    press(control(register, pyatspi.ROLE_PUSH_BUTTON, "Salvar Cadastro"))
+
+    notice = window(app, "Cadastro Salvo")
+    if check("saving brings the notice Cadastro Salvo, an alert",
+             notice is not None and notice.getRole() == pyatspi.ROLE_ALERT,
+             notice.getRoleName() if notice else ""):
+        walk(notice, "notice")
+        press(control(notice, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+        check("its OK closes it", wait_for(lambda: not state(refreshed(notice), pyatspi.STATE_SHOWING), 10))
+
+    # The register's "Fechar", then the main window's, which ends the program.
+    press(control(register, pyatspi.ROLE_PUSH_BUTTON, "Fechar"))
+    check("the register's Fechar closes it", wait_for(lambda: not showing_window(app, "CADASTRO DE CLIENTES E FORNECEDORES"), 10))
+    press(control(main, pyatspi.ROLE_PUSH_BUTTON, "Fechar"))
+    try:
+        code = program.wait(60)
+    except subprocess.TimeoutExpired:
+        code = None
+    check(f"the main window's Fechar ends the program normally (got {code})", code == 0)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception as e:  # a failure of the walk itself is the test's failure
+        import traceback
+        traceback.print_exc()
+        check("the walk ran to its end", False, repr(e))
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(0 if failed == 0 and passed > 0 else 1)
