@@ -69,7 +69,7 @@ public:
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             if (!alerta.isEmpty()) return alerta;
             if (auto* header = widget()->findChild<HeaderBar*>(QString(), Qt::FindDirectChildrenOnly))
-                if (!header->caption()->text().isEmpty()) return header->caption()->text();
+                if (!header->caption()->text().trimmed().isEmpty()) return header->caption()->text().trimmed();
         }
         if (t == QAccessible::Description && !alerta.isEmpty()) return alerta;
         return QAccessibleWidget::text(t);

@@ -21,10 +21,18 @@ DBEdit::DBEdit(QWidget* parent) : TextBox(parent), link_(new FieldLink(this)) {
     });
     // A text put in by other means than keys (a screen reader's editable
     // text, the program's own steps) is the user's too: it is written on
-    // saving, in the box's case, as typed text is.
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    // saving, in the box's case, as typed text is, and without the control
+    // characters no key types (an assistive program has sent a NUL at the
+    // end of what it put in).
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& texto) {
         if (loading_) return;
         modified_ = true;
+        QString limpo = texto;
+        limpo.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        if (limpo != texto) {
+            setText(limpo);  // comes back here with the clean text
+            return;
+        }
         applyCharCase();
     });
 }

@@ -139,6 +139,16 @@ BOXES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyat
          pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE}
 
 
+def spoken_name(n):
+    """The name, or for a list (named on Linux by the line it shows) its label."""
+    if n.getRole() == pyatspi.ROLE_COMBO_BOX:
+        for r in n.getRelationSet():
+            if r.getRelationType() == pyatspi.RELATION_LABELLED_BY and r.getNTargets() > 0:
+                return r.getTarget(0).name
+        return ""
+    return n.name or ""
+
+
 def walk(win, label):
     """Every control of a window: named, and a button where it clicks."""
     Atspi.Accessible.clear_cache(win)
@@ -149,16 +159,70 @@ def walk(win, label):
             buttons += 1
             if not name:
                 faults.append(f"{n.getRoleName()} sem nome")
-            if role == pyatspi.ROLE_PUSH_BUTTON and not ({"press", "click"} & set(actions(n))):
+            # A disabled button has no action, as it has no click.
+            if role == pyatspi.ROLE_PUSH_BUTTON and state(n, pyatspi.STATE_ENABLED) and not ({"press", "click"} & set(actions(n))):
                 faults.append(f"botão {name!r} sem ação de pressionar")
         elif role in BOXES:
             boxes += 1
-            if not name and n.parent is not None and n.parent.getRole() not in BOXES:
+            if not spoken_name(n).strip() and n.parent is not None and n.parent.getRole() not in BOXES:
                 faults.append(f"{n.getRoleName()} sem nome")
         elif {"press", "click"} & set(actions(n)):
             faults.append(f"{n.getRoleName()} {name!r} reage ao clique sem ser um botão")
     check(f"{label}: every button and box named, every clickable a button "
           f"({buttons} buttons, {boxes} boxes)", not faults and buttons > 0, "; ".join(faults))
+
+
+# The panels' buttons and what closes the windows they open. MANUAL DO
+# SISTEMA opens the browser, not a window of the program.
+PANELS = {"RECIBOS": ["EMITIR RECIBOS", "RECIBOS MENSAIS"],
+          "CADASTROS": ["CADASTROS", "EMITENTE", "IMPORTAR CLIENTES"],
+          "RECURSOS": ["TROCAR SENHA", "BACKUP"],
+          "RELATÓRIOS": ["TODOS OS RECIBOS", "RECIBOS PAGAMENTO", "RECIBOS RECEBIMENTO", "RESUMO DO ANO"]}
+CLOSERS = ("Fechar", "Cancelar", "OK", "Não")
+
+
+def in_menu(n):
+    """Whether a button is one of the menu's: RECURSOS stands among them."""
+    return any(c is not None and c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == "RECURSOS"
+               for c in children(n.parent))
+
+
+def showing_windows(app):
+    return [w for w in children(refreshed(app)) if w is not None and state(w, pyatspi.STATE_SHOWING)]
+
+
+def every_window_of_the_panels(app, main):
+    """Opens each window of the panels by AT-SPI actions, walks it, closes it."""
+    for menu_name, buttons in PANELS.items():
+        menu = control(main, pyatspi.ROLE_PUSH_BUTTON, menu_name, where=in_menu)
+        if not check(f"the menu {menu_name} is a push button", menu is not None):
+            continue
+        press(menu)
+        for name in buttons:
+            button = control(main, pyatspi.ROLE_PUSH_BUTTON, name, where=lambda n: not in_menu(n))
+            if not check(f"{menu_name} shows {name}, a push button", button is not None):
+                continue
+            before = {w.name for w in showing_windows(app)}
+            press(button)
+            opened = wait_for(lambda: [w for w in showing_windows(app) if w.name not in before], 15)
+            if not check(f"{name} opens a window, named ({[w.name for w in opened or []]})",
+                         bool(opened) and all(w.name for w in opened)):
+                continue
+            # A notice may come first: each window walked and closed, the newest first.
+            for _ in range(4):
+                opened = [w for w in showing_windows(app) if w.name not in before]
+                if not opened:
+                    break
+                top = opened[-1]
+                walk(top, f"{name} → {top.name}")
+                closer = next((c for c in descendants(top) if c.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                               and c.name in CLOSERS and state(c, pyatspi.STATE_SHOWING)), None)
+                if not check(f"{top.name} has a button that closes it", closer is not None):
+                    return
+                press(closer)
+                wait_for(lambda: top.name not in {w.name for w in showing_windows(app)}, 10)
+            check(f"the windows {name} opened are closed again",
+                  not [w for w in showing_windows(app) if w.name not in before])
 
 
 def main():
@@ -207,14 +271,12 @@ def run(program):
     if not check("pressing Acessar Sistema opens the main window, named", main is not None):
         return
     walk(main, "main window")
-    menu = control(main, pyatspi.ROLE_PUSH_BUTTON, "CADASTROS")
+    every_window_of_the_panels(app, main)
+    menu = control(main, pyatspi.ROLE_PUSH_BUTTON, "CADASTROS", where=in_menu)
     if not check("the menu's CADASTROS is a push button", menu is not None):
         return
     press(menu)
-    # The panel's picture button of the same caption, beside EMITENTE.
-    def beside_emitente(n):
-        return any(c is not None and c.name == "EMITENTE" for c in children(n.parent))
-    picture = control(main, pyatspi.ROLE_PUSH_BUTTON, "CADASTROS", where=beside_emitente)
+    picture = control(main, pyatspi.ROLE_PUSH_BUTTON, "CADASTROS", where=lambda n: not in_menu(n))
     if not check("pressing the menu shows the CADASTROS picture button", picture is not None):
         return
     press(picture)
@@ -230,6 +292,18 @@ def run(program):
         return
     check("and the name box reports the focus",
           wait_for(lambda: (Atspi.Accessible.clear_cache(name_box), state(name_box, pyatspi.STATE_FOCUSED))[1], 5))
+    # The focus moves with Tab, and each control that takes it says so on the bus.
+    heard = []
+    def on_focus(event):
+        if event.detail1:
+            heard.append((event.source.getRole(), spoken_name(event.source)))
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    for _ in range(3):
+        pyatspi.Registry.generateKeyboardEvent(0xFF09, None, pyatspi.KEY_SYM)  # Tab
+        wait_for(lambda: False, 0.5)
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    check("Tab moves the focus, announced on the bus: the list, then the CPF box, then the e-mail box",
+          [n for _, n in heard] == ["Física / Jurídica", "CPF", "email"], repr(heard))
     for label, text in (("Nome/Razão Social", "maria acessível"), ("Cidade", "Recife")):
         box = control(register, pyatspi.ROLE_TEXT, label, where=lambda n: state(n, pyatspi.STATE_ENABLED))
         box.queryEditableText().insertText(0, text, len(text.encode()))

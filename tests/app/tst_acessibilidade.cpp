@@ -215,7 +215,8 @@ private slots:
         QTRY_VERIFY(Datamodule1->Clientes->isEditing());
         QAccessibleEditableTextInterface* nomeDoCliente = acc(FRcadastro->DBEdit2)->editableTextInterface();
         QVERIFY(nomeDoCliente);
-        nomeDoCliente->insertText(0, QStringLiteral("joana acessível"));
+        // As an assistive program sent it once: with a NUL at the end.
+        nomeDoCliente->insertText(0, QStringLiteral("joana acessível") + QChar(0));
         QAccessibleEditableTextInterface* bairro = acc(FRcadastro->DBEdit9)->editableTextInterface();
         bairro->insertText(0, QStringLiteral("centro"));
         bairro->replaceText(0, 6, QStringLiteral("Jardim"));
