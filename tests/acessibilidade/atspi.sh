@@ -6,16 +6,8 @@ set -u
 SELF="$(readlink -f "$0")"
 HERE="$(dirname "$SELF")"
 
-if [ -z "${PRAVOLIN_PIDNS:-}" ]; then
-  export PRAVOLIN_PIDNS=1
-  if unshare --pid --fork --mount-proc true 2>/dev/null; then
-    exec unshare --pid --fork --mount-proc bash "$SELF" "$@"
-  elif unshare --user --map-root-user --pid --fork --mount-proc true 2>/dev/null; then
-    exec unshare --user --map-root-user --pid --fork --mount-proc bash "$SELF" "$@"
-  fi
-  echo "SKIP: this machine gives no process namespace; the test would end every 'pravolin' running here"
-  exit 77
-fi
+source "$HERE/../support/namespace.sh"
+em_namespace_proprio "$SELF" "$@"
 # Debian's Python, which has the accessibility bindings (another python3 may
 # come first on the PATH).
 PYTHON=/usr/bin/python3

@@ -7,16 +7,8 @@ PRAVOLIN="$1"
 CLI="$2"
 SELF="$(readlink -f "$0")"
 
-if [ -z "${PRAVOLIN_PIDNS:-}" ]; then
-  export PRAVOLIN_PIDNS=1
-  if unshare --pid --fork --mount-proc true 2>/dev/null; then
-    exec unshare --pid --fork --mount-proc bash "$SELF" "$@"
-  elif unshare --user --map-root-user --pid --fork --mount-proc true 2>/dev/null; then
-    exec unshare --user --map-root-user --pid --fork --mount-proc bash "$SELF" "$@"
-  fi
-  echo "SKIP: this machine gives no process namespace; the test would end every 'pravolin' running here"
-  exit 77
-fi
+source "$(dirname "$SELF")/../support/namespace.sh"
+em_namespace_proprio "$SELF" "$@"
 if [ -z "${PRAVOLIN_X:-}" ]; then
   command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null ||
     { echo "FAIL: xvfb-run, xdotool and xprop (x11-utils) are needed"; exit 1; }
