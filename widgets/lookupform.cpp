@@ -86,7 +86,7 @@ LookupForm::LookupForm(const LookupLook& look, db::Query* query, db::DataSource*
     if (prompt) nameByLabel(EDlocalizar, prompt);
     else EDlocalizar->setAccessibleName(QStringLiteral("Localizar"));
     DBGrid1->setAccessibleName(look.caption);
-    DBGrid1->setAccessibleDescription(look.footerText);
+    DBGrid1->setAccessibleDescription(look.footerText + QStringLiteral(" ou com Enter"));
 
     highlightFocus(this, look.focus);
     // A style sheet paints the box itself and ignores the palette the focus
@@ -140,6 +140,13 @@ bool LookupForm::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
             runStep([this] { close(); });
+            return true;
+        }
+        // Enter on the list chooses its row as the double click does: the
+        // keyboard's way, and a screen reader user's only one.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && watched == DBGrid1) {
+            if (query_->isOpen() && !query_->isEmpty()) runStep([this] { DBGrid1DblClick(); });
             return true;
         }
         // The grid takes the focus; the key goes on to the control that had it.

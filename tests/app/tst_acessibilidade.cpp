@@ -13,6 +13,7 @@
 #include "dialogs/mensagens.h"
 #include "platform/messages.h"
 #include "registers/cadastro.h"
+#include "registers/consultacli.h"
 #include "widgets/buttons.h"
 #include "widgets/colors.h"
 #include "widgets/dbedit.h"
@@ -272,6 +273,27 @@ private slots:
         platform::showWarning(QStringLiteral("CPF 123.456.789-00 inválido: confira os dígitos."));
         QCOMPARE(papel, int(QAccessible::AlertMessage));
         QCOMPARE(descricao, QStringLiteral("CPF 123.456.789-00 inválido: confira os dígitos."));
+    }
+
+    // A lookup's row is chosen with Enter as with the double click: the only
+    // way a screen reader's user has.
+    void aLookupRowIsChosenWithEnter() {
+        testenv::execute(sandbox->databasePath(), QStringLiteral("INSERT INTO CLIENTES (ID_CLIENTE, CLIENTE, CLASSIFICACAO) "
+                                                                 "VALUES (GEN_ID(GEN_CLIENTES_ID, 1), 'ALCEU VALENÇA', 'FÍSICA')"));
+        QVERIFY(testenv::showActive(FRcadastro));
+        testenv::ModalScript script([](QWidget* modal) {
+            if (modal != FRconsultacli) {
+                modal->close();
+                return;
+            }
+            testenv::typeText(QStringLiteral("ALC"));
+            pressKey(Qt::Key_Down);  // into the list
+            QCOMPARE(QApplication::focusWidget(), FRconsultacli->DBGrid1);
+            pressKey(Qt::Key_Return);
+        });
+        QTest::mouseClick(FRcadastro->BTconsultar, Qt::LeftButton);
+        QCOMPARE(script.seen(), QStringList{"FRconsultacli"});
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("ALCEU VALENÇA"));
     }
 
     // Qt's own file dialogs, as the program opens them: their lists are
