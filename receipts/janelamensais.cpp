@@ -192,9 +192,8 @@ enum Coluna { kMes, kOutro, kValor, kReferente, kData };
 TFRemitirmensais::TFRemitirmensais() : Form(QStringLiteral("FRemitirmensais"), QRect(100, 60, 880, 560)) {
     setBackground(QColor(240, 240, 240));
     addHeaderBar(QStringLiteral("EMITIR OS RECIBOS DO MÊS"));
-    QLabel* rotuloDoMes = placeLabel(this, QStringLiteral("Mês (MM/AAAA)"), QPoint(16, 46), fonte(true));
-    EDmes = placeBox<TextBox>(this, "EDmes", QRect(16, 68, 110, 28), fonte());
-    nameByLabel(EDmes, rotuloDoMes);
+    EDmes = placeBoxFor<TextBox>(placeLabel(this, QStringLiteral("Mês (MM/AAAA)"), QPoint(16, 46), fonte(true)), "EDmes",
+                                 QRect(16, 68, 110, 28), fonte());
     EDmes->setMaxLength(7);
     placeLabel(this, QStringLiteral("Os meses anteriores ainda não emitidos também aparecem, cada um na sua linha."), QPoint(140, 72),
                fonte(), QColor(90, 90, 90));

@@ -48,6 +48,12 @@ Box* box(QWidget* parent, const char* name, const QRect& r) {
     return placeBox<Box>(parent, name, r, uiFont(QStringLiteral("Segoe UI"), 16));
 }
 
+// A box named by the label over it.
+template <typename Box>
+Box* box(QLabel* label, const char* name, const QRect& r) {
+    return placeBoxFor<Box>(label, name, r, uiFont(QStringLiteral("Segoe UI"), 16));
+}
+
 PanelButton* panelButton(QWidget* parent, const char* name, const QString& caption, const QRect& r, const QColor& color) {
     return placePanelButton(parent, name, caption, r, color, uiFont(QStringLiteral("Segoe UI"), 13, true));
 }
@@ -70,37 +76,25 @@ TFRrecibo::TFRrecibo()
     Query1->setDatabase(dm->Base);
     Query1->setTransaction(dm->Tra);
 
-    QLabel* rotuloDBtipo = label(this, QStringLiteral("Recibo de "), 20, 42, true);
-    DBtipo = box<DBLookupCombo>(this, "DBtipo", QRect(20, 64, 175, 28));
-    nameByLabel(DBtipo, rotuloDBtipo);
-    QLabel* rotuloDBEdit1 = label(this, QStringLiteral("nº"), 215, 42);
-    DBEdit1 = box<DBEdit>(this, "DBEdit1", QRect(215, 64, 79, 28));
-    nameByLabel(DBEdit1, rotuloDBEdit1);
+    DBtipo = box<DBLookupCombo>(label(this, QStringLiteral("Recibo de "), 20, 42, true), "DBtipo", QRect(20, 64, 175, 28));
+    DBEdit1 = box<DBEdit>(label(this, QStringLiteral("nº"), 215, 42), "DBEdit1", QRect(215, 64, 79, 28));
 
     Lrecebi = label(this, QStringLiteral("Paguei à"), 20, 98, true);
     Lrecebi->setObjectName(QStringLiteral("Lrecebi"));
     Lrecebi->setMinimumWidth(200);
-    DBemitente = box<DBEdit>(this, "DBemitente", QRect(20, 120, 600, 28));
+    // Named by "Recebi de" or "Paguei à", as the kind of receipt says.
+    DBemitente = box<DBEdit>(Lrecebi, "DBemitente", QRect(20, 120, 600, 28));
     DBemitente->setCharCase(CharCase::Upper);
-    nameByLabel(DBemitente, Lrecebi);  // "Recebi de" or "Paguei à", as the kind of receipt says
-    QLabel* rotuloDBcpfcnpjemitente = label(this, QStringLiteral("CPF/CNPJ"), 20, 152);
-    DBcpfcnpjemitente = box<DBEdit>(this, "DBcpfcnpjemitente", QRect(20, 174, 200, 28));
-    nameByLabel(DBcpfcnpjemitente, rotuloDBcpfcnpjemitente);
+    DBcpfcnpjemitente = box<DBEdit>(label(this, QStringLiteral("CPF/CNPJ"), 20, 152), "DBcpfcnpjemitente", QRect(20, 174, 200, 28));
     Panel4 = panelButton(this, "Panel4", QStringLiteral("Incluir no Cadastro"), QRect(230, 174, 180, 28), palette().color(QPalette::Highlight));
     Panel1 = panelButton(this, "Panel1", QStringLiteral("Selecionar do Cadastro"), QRect(20, 208, 200, 28), QColor(67, 78, 84));
 
-    QLabel* rotuloDBreferente = label(this, QStringLiteral("Referente à"), 20, 240);
-    DBreferente = box<DBEdit>(this, "DBreferente", QRect(20, 262, 600, 28));
-    nameByLabel(DBreferente, rotuloDBreferente);
+    DBreferente = box<DBEdit>(label(this, QStringLiteral("Referente à"), 20, 240), "DBreferente", QRect(20, 262, 600, 28));
     DBreferente2 = box<DBEdit>(this, "DBreferente2", QRect(20, 294, 600, 28));
     DBreferente2->setAccessibleName(QStringLiteral("Referente à, segunda linha"));
 
-    QLabel* rotuloDBdata = label(this, QStringLiteral("Data do Recebimento"), 20, 326);
-    DBdata = box<DBEdit>(this, "DBdata", QRect(20, 348, 167, 28));
-    nameByLabel(DBdata, rotuloDBdata);
-    QLabel* rotuloDBvalor = label(this, QStringLiteral("Valor"), 200, 326);
-    DBvalor = box<DBEdit>(this, "DBvalor", QRect(200, 348, 167, 28));
-    nameByLabel(DBvalor, rotuloDBvalor);
+    DBdata = box<DBEdit>(label(this, QStringLiteral("Data do Recebimento"), 20, 326), "DBdata", QRect(20, 348, 167, 28));
+    DBvalor = box<DBEdit>(label(this, QStringLiteral("Valor"), 200, 326), "DBvalor", QRect(200, 348, 167, 28));
     DBvalor->setAlignment(Qt::AlignRight);
     DBdatarecibo = box<DBEdit>(this, "DBdatarecibo", QRect(380, 348, 10, 28));
     DBdatarecibo->hide();
@@ -110,15 +104,12 @@ TFRrecibo::TFRrecibo()
     DBvalorextenso->hide();
     DBvalorextenso->setAccessibleName(QStringLiteral("Valor por extenso"));
 
-    QLabel* rotuloDBcliente = label(this, QStringLiteral("EMITENTE - Nome da Empresa ou Profissional "), 20, 384, false, kIssuerLabel);
-    DBcliente = box<DBLookupCombo>(this, "DBcliente", QRect(20, 406, 535, 28));
-    nameByLabel(DBcliente, rotuloDBcliente);
-    QLabel* rotuloDBcpfcnpjcliente = label(this, QStringLiteral("EMITENTE - CPF/CNPJ"), 565, 384, false, kIssuerLabel);
-    DBcpfcnpjcliente = box<DBEdit>(this, "DBcpfcnpjcliente", QRect(565, 406, 200, 28));
-    nameByLabel(DBcpfcnpjcliente, rotuloDBcpfcnpjcliente);
-    QLabel* rotuloDBlocal = label(this, QStringLiteral("EMITENTE - Cidade"), 20, 438, false, kIssuerLabel);
-    DBlocal = box<DBEdit>(this, "DBlocal", QRect(20, 460, 535, 28));
-    nameByLabel(DBlocal, rotuloDBlocal);
+    DBcliente = box<DBLookupCombo>(label(this, QStringLiteral("EMITENTE - Nome da Empresa ou Profissional "), 20, 384, false, kIssuerLabel),
+                                   "DBcliente", QRect(20, 406, 535, 28));
+    DBcpfcnpjcliente = box<DBEdit>(label(this, QStringLiteral("EMITENTE - CPF/CNPJ"), 565, 384, false, kIssuerLabel),
+                                   "DBcpfcnpjcliente", QRect(565, 406, 200, 28));
+    DBlocal = box<DBEdit>(label(this, QStringLiteral("EMITENTE - Cidade"), 20, 438, false, kIssuerLabel), "DBlocal",
+                          QRect(20, 460, 535, 28));
     Panel2 = panelButton(this, "Panel2", QStringLiteral("Alterar Dados do Emitente"), QRect(565, 460, 200, 28), QColor(67, 78, 84));
     DBImage1 = new DBImage(this);
     DBImage1->setObjectName(QStringLiteral("DBImage1"));

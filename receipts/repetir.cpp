@@ -45,36 +45,30 @@ TFRrepetir::TFRrepetir() : Form(QStringLiteral("FRrepetir"), QRect(0, 0, 560, 43
     setBackground(QColor(240, 240, 240));
     addHeaderBar(QStringLiteral("REPETIR TODO MÊS"));
 
-    QLabel* rotuloEDdia = placeLabel(this, QStringLiteral("Dia do mês"), QPoint(20, 50), fonte(true));
-    EDdia = placeBox<QSpinBox>(this, "EDdia", QRect(20, 72, 80, 28), fonte());
-    nameByLabel(EDdia, rotuloEDdia);
+    EDdia = placeBoxFor<QSpinBox>(placeLabel(this, QStringLiteral("Dia do mês"), QPoint(20, 50), fonte(true)),
+                                  "EDdia", QRect(20, 72, 80, 28), fonte());
     EDdia->setRange(1, 31);
     placeLabel(this, QStringLiteral("29, 30 e 31: o último dia nos meses mais curtos"), QPoint(112, 76), fonte());
 
-    QLabel* rotuloEDreferente = placeLabel(this, QStringLiteral("Referente à (use {MÊS} e {ANO})"), QPoint(20, 108), fonte(true));
-    EDreferente = placeBox<TextBox>(this, "EDreferente", QRect(20, 130, 520, 28), fonte());
-    nameByLabel(EDreferente, rotuloEDreferente);
+    EDreferente = placeBoxFor<TextBox>(placeLabel(this, QStringLiteral("Referente à (use {MÊS} e {ANO})"), QPoint(20, 108), fonte(true)),
+                                       "EDreferente", QRect(20, 130, 520, 28), fonte());
     EDreferente->setMaxLength(78);
     Lexemplo = placeLabel(this, QString(), QPoint(20, 162), fonte(), QColor(90, 90, 90));
     Lexemplo->setObjectName(QStringLiteral("Lexemplo"));
     Lexemplo->setMinimumWidth(520);
 
-    QLabel* rotuloEDate = placeLabel(this, QStringLiteral("Até (MM/AAAA, em branco: sem fim)"), QPoint(20, 190), fonte(true));
-    EDate = placeBox<TextBox>(this, "EDate", QRect(20, 212, 120, 28), fonte());
-    nameByLabel(EDate, rotuloEDate);
+    EDate = placeBoxFor<TextBox>(placeLabel(this, QStringLiteral("Até (MM/AAAA, em branco: sem fim)"), QPoint(20, 190), fonte(true)),
+                                 "EDate", QRect(20, 212, 120, 28), fonte());
     EDate->setPlaceholderText(QStringLiteral("MM/AAAA"));
     EDate->setMaxLength(7);
 
     Lvalor = placeLabel(this, QStringLiteral("Valor"), QPoint(20, 248), fonte(true));
-    EDvalor = placeBox<TextBox>(this, "EDvalor", QRect(20, 270, 160, 28), fonte());
-    nameByLabel(EDvalor, Lvalor);
+    EDvalor = placeBoxFor<TextBox>(Lvalor, "EDvalor", QRect(20, 270, 160, 28), fonte());
     EDvalor->setAlignment(Qt::AlignRight);
     Lcliente = placeLabel(this, QStringLiteral("Recebi de / Paguei à (cadastro)"), QPoint(200, 248), fonte(true));
-    CBcliente = placeBox<QComboBox>(this, "CBcliente", QRect(200, 270, 340, 28), fonte());
-    nameByLabel(CBcliente, Lcliente);
+    CBcliente = placeBoxFor<QComboBox>(Lcliente, "CBcliente", QRect(200, 270, 340, 28), fonte());
     Lemitente = placeLabel(this, QStringLiteral("Emitente (cadastro)"), QPoint(20, 306), fonte(true));
-    CBemitente = placeBox<QComboBox>(this, "CBemitente", QRect(20, 328, 520, 28), fonte());
-    nameByLabel(CBemitente, Lemitente);
+    CBemitente = placeBoxFor<QComboBox>(Lemitente, "CBemitente", QRect(20, 328, 520, 28), fonte());
 
     BTsalvar = botao(this, "BTsalvar", QStringLiteral("Salvar"), QRect(300, 380, 115, 34), palette().color(QPalette::Highlight));
     BTcancelar = botao(this, "BTcancelar", QStringLiteral("Cancelar"), QRect(425, 380, 115, 34), QColor(67, 78, 84));

@@ -49,12 +49,10 @@ TFRcadusuarios::TFRcadusuarios() : Form(QStringLiteral("FRcadusuarios"), QRect(1
     QWidget* bar = addBottomBar(47);
 
     const QFont font = uiFont(QStringLiteral("Segoe UI"), 16);
-    QLabel* rotuloDoUsuario = placeLabel(this, QStringLiteral("Usuário (letras minúsculas)"), QPoint(40, 170), font, kGreyText);
-    DBusuario = placeBox<DBEdit>(this, "DBusuario", QRect(40, 194, 353, 30), font);
-    nameByLabel(DBusuario, rotuloDoUsuario);
-    QLabel* rotuloDaSenha = placeLabel(this, QStringLiteral("Senha (letras minúsculas)"), QPoint(40, 250), font, kGreyText);
-    DBsenha = placeBox<TextBox>(this, "DBsenha", QRect(40, 274, 185, 30), font);
-    nameByLabel(DBsenha, rotuloDaSenha);
+    DBusuario = placeBoxFor<DBEdit>(placeLabel(this, QStringLiteral("Usuário (letras minúsculas)"), QPoint(40, 170), font, kGreyText),
+                                    "DBusuario", QRect(40, 194, 353, 30), font);
+    DBsenha = placeBoxFor<TextBox>(placeLabel(this, QStringLiteral("Senha (letras minúsculas)"), QPoint(40, 250), font, kGreyText),
+                                   "DBsenha", QRect(40, 274, 185, 30), font);
     for (TextBox* box : {static_cast<TextBox*>(DBusuario), DBsenha}) {
         box->setCharCase(CharCase::Lower);
         box->setStyleSheet(kBoxLook);

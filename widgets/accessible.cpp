@@ -83,7 +83,7 @@ public:
     explicit MessageBoxAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
     QString text(QAccessible::Text t) const override {
         auto* box = static_cast<QMessageBox*>(widget());
-        if (t == QAccessible::Description || (t == QAccessible::Value)) return box->text();
+        if (t == QAccessible::Description || t == QAccessible::Value) return box->text();
         return QAccessibleWidget::text(t);
     }
 };

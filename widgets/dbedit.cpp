@@ -14,7 +14,6 @@ DBEdit::DBEdit(QWidget* parent) : TextBox(parent), link_(new FieldLink(this)) {
     connect(link_, &FieldLink::updateRecord, this, &DBEdit::updateRecord);
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (loading_) return;
-        modified_ = true;
         // Typing into a row being browsed starts its edit, as a bound box does.
         db::Query* q = query();
         if (q && q->isOpen() && !q->isEditing()) runStep([q] { q->edit(); });

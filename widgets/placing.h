@@ -2,11 +2,11 @@
 // Placing the labels and boxes of a window at their designed places: the
 // editing windows (receipt editor, registers) build their faces with these.
 #include <QColor>
+#include <QLabel>
 #include <QFont>
 #include <QRect>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 namespace widgets {
@@ -27,13 +27,18 @@ Box* placeBox(QWidget* parent, const char* name, const QRect& place, const QFont
     return box;
 }
 
+// A box placed beside the label that names it, in the label's parent.
+template <typename Box>
+Box* placeBoxFor(QLabel* label, const char* name, const QRect& place, const QFont& font) {
+    Box* box = placeBox<Box>(label->parentWidget(), name, place, font);
+    nameByLabel(box, label);
+    return box;
+}
+
 // A box with its label above it, the label's top 22 pixels over the box's.
 template <typename Box>
 Box* placeLabelledBox(QWidget* parent, const QString& label, const char* name, const QRect& place, const QFont& font) {
-    QLabel* rotulo = placeLabel(parent, label, place.topLeft() - QPoint(0, 22), font);
-    Box* box = placeBox<Box>(parent, name, place, font);
-    nameByLabel(box, rotulo);
-    return box;
+    return placeBoxFor<Box>(placeLabel(parent, label, place.topLeft() - QPoint(0, 22), font), name, place, font);
 }
 
 }  // namespace widgets

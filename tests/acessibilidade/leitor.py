@@ -55,6 +55,11 @@ def wait_for(find, seconds=20):
         time.sleep(0.1)
 
 
+def listen(seconds):
+    """Lets the bus's signals in for that long."""
+    wait_for(lambda: False, seconds)
+
+
 def state(node, s):
     try:
         return node.getState().contains(s)
@@ -300,7 +305,7 @@ def run(program):
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     for _ in range(3):
         pyatspi.Registry.generateKeyboardEvent(0xFF09, None, pyatspi.KEY_SYM)  # Tab
-        wait_for(lambda: False, 0.5)
+        listen(0.5)
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
     check("Tab moves the focus, announced on the bus: the list, then the CPF box, then the e-mail box",
           [n for _, n in heard] == ["Física / Jurídica", "CPF", "email"], repr(heard))

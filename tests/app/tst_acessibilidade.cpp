@@ -194,9 +194,13 @@ private slots:
         QVERIFY(!Datamodule1->Clientes->isEditing());  // not yet: queued
         QTRY_VERIFY(Datamodule1->Clientes->isEditing());
         QVERIFY(FRcadastro->BTsalvar->isVisible());
-        // A hidden button's action does nothing, as its click does.
+        // A hidden button's action does nothing, as its click does: the row
+        // being typed stays (a new one would start empty).
+        FRcadastro->DBEdit2->setFocus();
+        testenv::typeText(QStringLiteral("EM CURSO"));
         pressionar(FRcadastro->BTnovo);
         QTest::qWait(50);
+        QCOMPARE(FRcadastro->DBEdit2->text(), QStringLiteral("EM CURSO"));
         pressionar(FRcadastro->BTcancelar);
         QTRY_VERIFY(!Datamodule1->Clientes->isEditing());
         {
